@@ -1,0 +1,9 @@
+# Lays the program-owned files into the ready-to-run folder without touching user data.
+file(MAKE_DIRECTORY ${DIST})
+file(COPY ${PRISTINE}/cwWrk.mdb ${PRISTINE}/cwFrm.mdb DESTINATION ${DIST})
+if(NOT EXISTS ${DIST}/cwSys.mdb)
+  file(COPY ${PRISTINE}/cwSys.mdb DESTINATION ${DIST})
+endif()
+if(NOT EXISTS ${DIST}/cw.ini)
+  file(WRITE ${DIST}/cw.ini "[general]\nver=82\n")
+endif()

@@ -1,0 +1,26 @@
+#pragma once
+// cw.ini helpers. Each call opens the file, does one thing and closes it again: no settings
+// object is kept, so every reader sees what was last written. Sections and keys match without
+// regard to case; every value is a string; the file is UTF-8.
+#include <QString>
+
+namespace korvel {
+
+// exeFolder + "cw.ini": the one settings file of an installation.
+QString SettingsPath();
+// Whether cw.ini exists; when not and showMessage is set, says so.
+bool SettingsFilePresent(bool showMessage);
+
+QString ReadSetting(const QString& file, const QString& section, const QString& key,
+                    const QString& defaultValue);
+// False when the file cannot be written.
+bool WriteSetting(const QString& file, const QString& section, const QString& key,
+                  const QString& value);
+// True when the key is present, whatever its value (an empty value counts).
+bool SettingExists(const QString& file, const QString& section, const QString& key);
+bool DeleteSetting(const QString& file, const QString& section, const QString& key);
+
+// A run parameter of [RunParams] is on when its value is "0", which is also the default.
+bool RunParamOn(const QString& key);
+
+} // namespace korvel

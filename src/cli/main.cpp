@@ -1,0 +1,62 @@
+// korvel-cli: the headless companion of Korvel, on the same data and the same logic.
+#include "app/AppContext.h"
+#include "app/Prompt.h"
+#include "app/Startup.h"
+#include "cli/CliOutput.h"
+#include "cli/Verbs.h"
+
+#include <QCoreApplication>
+#include <QStringList>
+
+using namespace korvel;
+using namespace korvel::cli;
+
+namespace {
+
+void usage()
+{
+    printError(QStringLiteral(
+        "usage: korvel-cli [--root DIR] [--json] VERB [ARGS]\n"
+        "  --root DIR   installation folder holding cw.ini (default: the folder of korvel-cli)\n"
+        "  --json       print results as JSON\n"
+        "verbs:\n"
+        "  check                         run the start-up checks and print what they found\n"
+        "  account-sets [--include-paused]  list the account sets offered by the pickers"));
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QStringList args = app.arguments().mid(1);
+    Invocation inv;
+    inv.root = QCoreApplication::applicationDirPath();
+    while (!args.isEmpty() && args.first().startsWith(QLatin1String("--"))) {
+        const QString opt = args.takeFirst();
+        if (opt == QLatin1String("--json")) {
+            inv.out.json = true;
+        } else if (opt == QLatin1String("--root") && !args.isEmpty()) {
+            inv.root = args.takeFirst();
+        } else {
+            usage();
+            return 1;
+        }
+    }
+    if (args.isEmpty()) {
+        usage();
+        return 1;
+    }
+    const QString verb = args.takeFirst();
+    // --json may also follow the verb.
+    if (args.removeAll(QStringLiteral("--json")) > 0)
+        inv.out.json = true;
+    inv.args = args;
+    if (verb == QLatin1String("check"))
+        return verbCheck(inv);
+    if (verb == QLatin1String("account-sets"))
+        return verbAccountSets(inv);
+    printError(QStringLiteral("unknown verb: ") + verb);
+    usage();
+    return 1;
+}

@@ -1,0 +1,83 @@
+#pragma once
+// A connection to one database file, and the statements run on it. Every connection has the
+// busy timeout, the rollback journal and the functions and collation the queries rely on.
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+
+#include <memory>
+#include <stdexcept>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace korvel {
+
+struct DbError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// Positional values: numbers (int, qlonglong, double, bool) bind as numbers, strings as text,
+// a null QVariant as NULL.
+using Params = QVariantList;
+
+// Relative names go under the data root; absolute paths stay. Case is kept.
+QString NormalizeDbPath(const QString& path, bool keepAsIs = false);
+
+class Statement;
+
+class Connection {
+public:
+    // Opens an existing file (never creates one). Throws DbError when it cannot be opened.
+    explicit Connection(const QString& file);
+    // Opens or creates a file; used by the tools that build databases.
+    static std::unique_ptr<Connection> create(const QString& path);
+    ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    const QString& file() const { return file_; }
+    sqlite3* handle() const { return db_; }
+
+    // Runs one statement (stored-query names expanded); throws DbError on failure.
+    // Returns the number of rows changed.
+    int exec(const QString& sql, const Params& params = {});
+    // Runs several statements separated by ";" without parameters.
+    void execScript(const QString& sql);
+    // First column of the first row, or a null QVariant when there is no row.
+    QVariant scalar(const QString& sql, const Params& params = {}) const;
+    qint64 lastInsertId() const;
+
+    void begin();
+    void commit();
+    void rollback();
+
+private:
+    Connection(const QString& path, int flags);
+    QString file_;
+    sqlite3* db_ = nullptr;
+};
+
+// A prepared statement with its values bound: step() through its rows.
+class Statement {
+public:
+    // sql is run as written: no stored-query expansion.
+    Statement(const Connection& c, const QString& sql, const Params& params = {});
+    ~Statement();
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    bool step();  // true while a row is there; throws DbError on failure
+    int columnCount() const;
+    QString columnName(int i) const;
+    QVariant value(int i) const;
+    sqlite3_stmt* handle() const { return stmt_; }
+
+private:
+    const Connection& conn_;
+    sqlite3_stmt* stmt_ = nullptr;
+};
+
+QVariant ColumnValue(sqlite3_stmt* stmt, int i);
+
+} // namespace korvel

@@ -1,0 +1,17 @@
+#pragma once
+// The one rounding rule of the books: half to even, on the decimal value the user sees
+// (2.675 is 2.675, not the binary 2.67499999…).
+
+namespace korvel {
+
+double RoundHalfEven(double value, int decimals);
+
+// Amounts: 2 decimals. Quantities, prices, foreign amounts and rates: 4 decimals.
+inline double RoundAmount(double v) { return RoundHalfEven(v, 2); }
+inline double RoundQuantity(double v) { return RoundHalfEven(v, 4); }
+
+// An amount in whole cents, for comparing amounts without float noise.
+long long AmountCents(double v);
+inline bool AmountsEqual(double a, double b) { return AmountCents(a) == AmountCents(b); }
+
+} // namespace korvel

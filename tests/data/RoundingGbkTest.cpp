@@ -1,0 +1,46 @@
+#include "data/Gbk.h"
+#include "data/Rounding.h"
+
+#include <gtest/gtest.h>
+
+using namespace korvel;
+
+TEST(Rounding, HalfToEvenOnTheDecimalValue)
+{
+    struct Case {
+        double in;
+        int decimals;
+        double out;
+    } cases[] = {
+        {0.125, 2, 0.12},   {0.135, 2, 0.14},    {2.675, 2, 2.68},   {-0.125, 2, -0.12},
+        {-2.675, 2, -2.68}, {1.005, 2, 1.0},     {1.015, 2, 1.02},   {0.5, 0, 0.0},
+        {1.5, 0, 2.0},      {2.5, 0, 2.0},       {99.995, 2, 100.0}, {0.00005, 4, 0.0},
+        {0.00015, 4, 0.0002}, {1.23456, 4, 1.2346}, {0.0051, 2, 0.01}, {0.004, 2, 0.0},
+        {123456789.125, 2, 123456789.12}, {1e-9, 2, 0.0}, {42.0, 2, 42.0},
+    };
+    for (const Case& c : cases)
+        EXPECT_DOUBLE_EQ(RoundHalfEven(c.in, c.decimals), c.out) << c.in << " at " << c.decimals;
+}
+
+TEST(Rounding, AmountsCompareInCents)
+{
+    EXPECT_TRUE(AmountsEqual(0.1 + 0.2, 0.3));
+    EXPECT_FALSE(AmountsEqual(0.30, 0.31));
+    EXPECT_EQ(AmountCents(-12.345), -1234);
+}
+
+TEST(Gbk, LengthCountsChineseAsTwoBytes)
+{
+    EXPECT_EQ(GbkLength(QStringLiteral("会计A")), 5);
+    EXPECT_EQ(GbkLength(QString()), 0);
+    EXPECT_EQ(GbkLength(QStringLiteral("（）")), 4);
+}
+
+TEST(Gbk, CutNeverSplitsACharacter)
+{
+    EXPECT_EQ(GbkLeft(QStringLiteral("会计A"), 3), QStringLiteral("会"));
+    EXPECT_EQ(GbkLeft(QStringLiteral("会计A"), 4), QStringLiteral("会计"));
+    EXPECT_EQ(GbkLeft(QStringLiteral("会计A"), 5), QStringLiteral("会计A"));
+    EXPECT_EQ(GbkLeft(QStringLiteral("会计A"), 1), QString());
+    EXPECT_EQ(GbkLeft(QStringLiteral("AB会"), 3), QStringLiteral("AB"));
+}

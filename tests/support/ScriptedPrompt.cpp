@@ -1,0 +1,41 @@
+#include "support/ScriptedPrompt.h"
+
+namespace korvel::test {
+
+void ScriptedPrompt::message(const QString& text) { messages << text; }
+
+bool ScriptedPrompt::askYesNo(const QString& text)
+{
+    messages << text;
+    if (yesNoAnswers.empty())
+        return false;
+    bool a = yesNoAnswers.front();
+    yesNoAnswers.pop_front();
+    return a;
+}
+
+std::optional<QString> ScriptedPrompt::askText(const QString&, const QString& label, const QString&)
+{
+    messages << label;
+    if (textAnswers.empty())
+        return std::nullopt;
+    auto a = textAnswers.front();
+    textAnswers.pop_front();
+    return a;
+}
+
+std::optional<QString> ScriptedPrompt::askPassword(const QString& caption, const QString& label)
+{
+    return askText(caption, label, QString());
+}
+
+PromptGuard::PromptGuard()
+{
+    auto p = std::make_unique<ScriptedPrompt>();
+    p_ = p.get();
+    previous_ = installPrompt(std::move(p));
+}
+
+PromptGuard::~PromptGuard() { installPrompt(std::move(previous_)); }
+
+} // namespace korvel::test

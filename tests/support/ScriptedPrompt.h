@@ -1,0 +1,36 @@
+#pragma once
+// A prompt for tests: records every text shown or asked and answers from queues.
+#include "app/Prompt.h"
+
+#include <QStringList>
+#include <deque>
+
+namespace korvel::test {
+
+class ScriptedPrompt final : public Prompt {
+public:
+    QStringList messages;            // every text shown or asked, in order
+    std::deque<bool> yesNoAnswers;   // empty queue answers no
+    std::deque<std::optional<QString>> textAnswers; // empty queue answers cancel
+
+    void message(const QString& text) override;
+    bool askYesNo(const QString& text) override;
+    std::optional<QString> askText(const QString& caption, const QString& label,
+                                   const QString& initial) override;
+    std::optional<QString> askPassword(const QString& caption, const QString& label) override;
+};
+
+// Installs a ScriptedPrompt for the lifetime of the guard and restores the previous one after.
+class PromptGuard {
+public:
+    PromptGuard();
+    ~PromptGuard();
+    ScriptedPrompt& operator*() { return *p_; }
+    ScriptedPrompt* operator->() { return p_; }
+
+private:
+    ScriptedPrompt* p_;
+    std::unique_ptr<Prompt> previous_;
+};
+
+} // namespace korvel::test
