@@ -40,3 +40,35 @@ CREATE TABLE urGL (
   IsAdmin INTEGER NOT NULL DEFAULT 0,
   qx TEXT COLLATE NOCASE
 );
+
+-- Exchange rates by currency and month, shared by all account sets.
+CREATE TABLE wbGL2 (
+  id INTEGER PRIMARY KEY AUTOINCREMENT,
+  mc TEXT COLLATE NOCASE,
+  year INTEGER DEFAULT 0,
+  m1 REAL DEFAULT 0.0, m2 REAL DEFAULT 0.0, m3 REAL DEFAULT 0.0, m4 REAL DEFAULT 0.0,
+  m5 REAL DEFAULT 0.0, m6 REAL DEFAULT 0.0, m7 REAL DEFAULT 0.0, m8 REAL DEFAULT 0.0,
+  m9 REAL DEFAULT 0.0, m10 REAL DEFAULT 0.0, m11 REAL DEFAULT 0.0, m12 REAL DEFAULT 0.0,
+  bz TEXT COLLATE NOCASE
+);
+
+-- Summary phrases shared by all account sets.
+CREATE TABLE zyGL (
+  id INTEGER PRIMARY KEY AUTOINCREMENT,
+  mc TEXT COLLATE NOCASE,
+  py TEXT COLLATE NOCASE,
+  wb TEXT COLLATE NOCASE
+);
+
+-- Bill types offered for journal lines.
+CREATE TABLE billGL (
+  id INTEGER PRIMARY KEY AUTOINCREMENT,
+  mc TEXT COLLATE NOCASE
+);
+
+-- A fresh installation can log in: operator "1", no password, administrator with every right.
+INSERT INTO urGL (bh, mc, xh, mm, IsAdmin, qx)
+VALUES ('1', '管理员', 1, '', 1,
+  '111111111111111111111111111111111111111111111111111111111111111111111111111111111111111111111111111111111111111111111111');
+
+INSERT INTO billGL (mc) VALUES ('现金支票'), ('转账支票'), ('电汇'), ('银行汇票'), ('商业汇票'), ('网银'), ('其他');
