@@ -103,6 +103,18 @@ Statement::Statement(const Connection& c, const QString& sql, const Params& para
     const QByteArray text = sql.toUtf8();
     if (sqlite3_prepare_v2(c.handle(), text.constData(), text.size(), &stmt_, nullptr) != SQLITE_OK)
         fail(c.handle(), QStringLiteral("SQL error in \"") + sql.simplified() + QLatin1Char('"'));
+    bind(params);
+}
+
+void Statement::rebind(const Params& params)
+{
+    sqlite3_reset(stmt_);
+    sqlite3_clear_bindings(stmt_);
+    bind(params);
+}
+
+void Statement::bind(const Params& params)
+{
     const int n = sqlite3_bind_parameter_count(stmt_);
     for (int i = 1; i <= n && i <= params.size(); ++i) {
         const QVariant& v = params[i - 1];
@@ -139,7 +151,7 @@ Statement::Statement(const Connection& c, const QString& sql, const Params& para
         }
         }
         if (rc != SQLITE_OK)
-            fail(c.handle(), QStringLiteral("cannot bind value %1").arg(i));
+            fail(conn_.handle(), QStringLiteral("cannot bind value %1").arg(i));
     }
 }
 

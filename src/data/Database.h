@@ -25,6 +25,7 @@ using Params = QVariantList;
 QString NormalizeDbPath(const QString& path, bool keepAsIs = false);
 
 class Statement;
+struct QueryCatalogue;
 
 class Connection {
 public:
@@ -52,10 +53,14 @@ public:
     void commit();
     void rollback();
 
+    // The stored queries of this file, read once per connection (see StoredQueries.h).
+    std::shared_ptr<const QueryCatalogue>& catalogueCache() const { return catalogue_; }
+
 private:
     Connection(const QString& path, int flags);
     QString file_;
     sqlite3* db_ = nullptr;
+    mutable std::shared_ptr<const QueryCatalogue> catalogue_;
 };
 
 // A prepared statement with its values bound: step() through its rows.
@@ -68,12 +73,15 @@ public:
     Statement& operator=(const Statement&) = delete;
 
     bool step();  // true while a row is there; throws DbError on failure
+    // Runs the statement again with other values.
+    void rebind(const Params& params);
     int columnCount() const;
     QString columnName(int i) const;
     QVariant value(int i) const;
     sqlite3_stmt* handle() const { return stmt_; }
 
 private:
+    void bind(const Params& params);
     const Connection& conn_;
     sqlite3_stmt* stmt_ = nullptr;
 };

@@ -59,7 +59,7 @@ void scanSql(const QString& sql, Word onWord, Param onParam)
     }
 }
 
-QSet<QString> referencedNames(const QString& sql, const QHash<QString, QString>& catalogue)
+QSet<QString> referencedNames(const QString& sql, const QHash<QString, QueryCatalogue::Entry>& catalogue)
 {
     QSet<QString> names;
     scanSql(
@@ -81,23 +81,21 @@ QString stripTrailingSemicolons(QString sql)
     return sql;
 }
 
-// Catalogue by lower-cased name: the name as stored and its SQL.
-struct CatalogueEntry {
-    QString name;
-    QString sql;
-};
-
-QHash<QString, CatalogueEntry> readCatalogue(const Connection& c)
+const QueryCatalogue& catalogueOf(const Connection& c)
 {
-    QHash<QString, CatalogueEntry> cat;
+    auto& cache = c.catalogueCache();
+    if (cache)
+        return *cache;
+    auto cat = std::make_shared<QueryCatalogue>();
     Statement exists(c, QStringLiteral("select 1 from sqlite_master where type='table' and name=?1"),
                      {QString::fromLatin1(kQueryCatalogue)});
-    if (!exists.step())
-        return cat;
-    Statement st(c, QStringLiteral("select name, sql from ") + QString::fromLatin1(kQueryCatalogue));
-    while (st.step())
-        cat.insert(st.value(0).toString().toLower(), {st.value(0).toString(), st.value(1).toString()});
-    return cat;
+    if (exists.step()) {
+        Statement st(c, QStringLiteral("select name, sql from ") + QString::fromLatin1(kQueryCatalogue));
+        while (st.step())
+            cat->entries.insert(st.value(0).toString().toLower(), {st.value(0).toString(), st.value(1).toString()});
+    }
+    cache = cat;
+    return *cache;
 }
 
 QString numberPlainParams(const QString& sql)
@@ -133,12 +131,9 @@ int withPrefixLength(const QString& sql)
 QString ExpandStoredQueries(const Connection& c, const QString& sql)
 {
     const QString numbered = numberPlainParams(sql);
-    const auto catalogue = readCatalogue(c);
+    const auto& catalogue = catalogueOf(c).entries;
     if (catalogue.isEmpty())
         return numbered;
-    QHash<QString, QString> sqlByName;
-    for (auto it = catalogue.begin(); it != catalogue.end(); ++it)
-        sqlByName.insert(it.key(), it->sql);
 
     // Dependencies first; a query that reaches itself is an error.
     QStringList order;
@@ -149,13 +144,13 @@ QString ExpandStoredQueries(const Connection& c, const QString& sql)
         if (visiting.contains(name))
             throw DbError(("stored query refers to itself: " + name).toStdString());
         visiting.insert(name);
-        for (const QString& dep : referencedNames(sqlByName[name], sqlByName))
+        for (const QString& dep : referencedNames(catalogue[name].sql, catalogue))
             visit(dep);
         visiting.remove(name);
         done.insert(name);
         order << name;
     };
-    for (const QString& name : referencedNames(numbered, sqlByName))
+    for (const QString& name : referencedNames(numbered, catalogue))
         visit(name);
     if (order.isEmpty())
         return numbered;
@@ -173,6 +168,7 @@ QString ExpandStoredQueries(const Connection& c, const QString& sql)
 
 void LoadStoredQueries(Connection& c, const QString& folder)
 {
+    c.catalogueCache().reset();
     c.execScript(QStringLiteral("CREATE TABLE IF NOT EXISTS ") + QString::fromLatin1(kQueryCatalogue)
                  + QStringLiteral(" (name TEXT PRIMARY KEY COLLATE NOCASE, sql TEXT NOT NULL)"));
     const QDir dir(folder);
@@ -184,6 +180,7 @@ void LoadStoredQueries(Connection& c, const QString& folder)
                    + QStringLiteral(" (name, sql) VALUES (?1, ?2)"),
                {fi.completeBaseName(), QString::fromUtf8(f.readAll())});
     }
+    c.catalogueCache().reset();
     // Every query must compile against the schema.
     for (const QFileInfo& fi : dir.entryInfoList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name))
         Statement(c, ExpandStoredQueries(c, QStringLiteral("SELECT * FROM ") + fi.completeBaseName()));

@@ -2,6 +2,7 @@
 // Stored queries: named SELECT statements kept in the catalogue table sysQueries of cwWrk.mdb and
 // of every account-set database. A statement that names one as a table gets it as a common
 // table expression, so the query runs with the statement's own values ?1…?4.
+#include <QHash>
 #include <QString>
 
 struct sqlite3;
@@ -11,6 +12,15 @@ namespace korvel {
 class Connection;
 
 inline constexpr const char* kQueryCatalogue = "sysQueries";
+
+// The catalogue by lower-cased name: each query's name as stored and its SQL.
+struct QueryCatalogue {
+    struct Entry {
+        QString name;
+        QString sql;
+    };
+    QHash<QString, Entry> entries;
+};
 
 // The statement with every stored query it uses (and those they use) put in front as CTEs.
 // Unnumbered "?" of the statement become ?1, ?2, … in order, so they keep their meaning.

@@ -1,6 +1,7 @@
 #pragma once
 // A prompt for tests: records every text shown or asked and answers from queues.
 #include "app/Prompt.h"
+#include "support/QtPrint.h"
 
 #include <QStringList>
 #include <deque>

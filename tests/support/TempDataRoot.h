@@ -4,6 +4,8 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include "support/QtPrint.h"
+
 namespace korvel::test {
 
 class TempDataRoot {

@@ -1,0 +1,12 @@
+#pragma once
+// Closing the gaps in the voucher numbers of one month.
+#include <QString>
+
+namespace korvel {
+
+// Gives the month's vouchers the numbers 1, 2, 3 … in the order of their numbers or, with
+// byDate, of their earliest day and then their number. A voucher's lines always keep one
+// number. One transaction; false when it could not be done (nothing is changed then).
+bool RenumberVouchers(const QString& file, int year, int month, bool byDate);
+
+} // namespace korvel
