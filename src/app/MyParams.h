@@ -1,0 +1,26 @@
+#pragma once
+// The run-parameters dialog: the switches of [RunParams].
+#include <QDialog>
+#include <vector>
+
+class QCheckBox;
+class QComboBox;
+class QRadioButton;
+
+namespace korvel {
+
+class TfrmParams : public QDialog {
+    Q_OBJECT
+public:
+    explicit TfrmParams(QWidget* parent = nullptr);
+
+    QRadioButton* rdoExcel;
+    QRadioButton* rdoWps;
+    std::vector<QCheckBox*> chkSwitches;  // in the order of RunParamSwitches()
+    QComboBox* cmbIme;
+
+private:
+    void save();
+};
+
+} // namespace korvel

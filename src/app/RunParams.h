@@ -1,0 +1,33 @@
+#pragma once
+// The switches of cw.ini [RunParams] as the run-parameters dialog shows them, and the input
+// methods a field can switch to.
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+namespace korvel {
+
+// The check boxes of the dialog: key and caption, top to bottom.
+struct RunParamSwitch {
+    QString key;
+    QString caption;
+};
+const std::vector<RunParamSwitch>& RunParamSwitches();
+
+struct RunParamValues {
+    bool wpsFirst = false;           // XLS_WPS: "0" Excel first
+    std::vector<bool> switches;      // ticked = "0", in the order of RunParamSwitches()
+    int inputMethod = 0;             // IME_chn; -1 when it is not a number
+};
+
+RunParamValues LoadRunParams();
+// Writes every key: "0" for ticked, "1" for unticked, the input method as a decimal number.
+bool SaveRunParams(const RunParamValues& values);
+
+// Input methods: "英语(美国)" (typing without composition) and, where the desktop has one, the
+// system input method. At most 10 entries, read once.
+const QStringList& InputMethodList();
+// The index an [RunParams] IME_chn value names; anything that is not a valid index counts as 0.
+int InputMethodIndex(const QString& value);
+
+} // namespace korvel
