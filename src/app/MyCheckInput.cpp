@@ -2,6 +2,7 @@
 
 #include "app/Prompt.h"
 #include "data/Gbk.h"
+#include "data/Rounding.h"
 
 #include <QRegularExpression>
 #include <charconv>
@@ -131,13 +132,6 @@ std::optional<double> ParseDecimal(const QString& text)
     return v;
 }
 
-QString ShortestNumber(double v)
-{
-    char buf[64];
-    const auto res = std::to_chars(buf, buf + sizeof buf, v);
-    return QString::fromLatin1(buf, static_cast<int>(res.ptr - buf));
-}
-
 bool CheckNumber(const QString& label, const QString& text, double lowest, double highest)
 {
     const auto v = ParseDecimal(text);
@@ -148,7 +142,7 @@ bool CheckNumber(const QString& label, const QString& text, double lowest, doubl
     const bool hasLow = lowest != -1;
     const bool hasHigh = highest != -1;
     if ((hasLow && *v < lowest) || (hasHigh && *v > highest)) {
-        say(label, outOfRange(label, ShortestNumber(lowest), ShortestNumber(highest), hasLow, hasHigh));
+        say(label, outOfRange(label, ShortestNumberText(lowest), ShortestNumberText(highest), hasLow, hasHigh));
         return false;
     }
     return true;

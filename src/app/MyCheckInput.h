@@ -27,7 +27,5 @@ bool CheckNumber(const QString& label, const QString& text, double lowest, doubl
 
 // A decimal number in the form users type ("12", "-0.5", ".5", "+3."); empty when it is not one.
 std::optional<double> ParseDecimal(const QString& text);
-// The shortest decimal text of a number: 2126, 12, 0.5.
-QString ShortestNumber(double v);
 
 } // namespace korvel

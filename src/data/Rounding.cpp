@@ -61,4 +61,17 @@ double RoundHalfEven(double value, int decimals)
 
 long long AmountCents(double v) { return std::llround(RoundAmount(v) * 100.0); }
 
+QString ShortestNumberText(double value)
+{
+    char buf[400];
+    const double a = std::fabs(value);
+    // Fixed notation reads best for amounts; beyond this band it would run to hundreds of digits.
+    const bool fixed = a == 0 || (a >= 1e-6 && a < 1e21);
+    const auto res = fixed ? std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed)
+                           : std::to_chars(buf, buf + sizeof buf, value);
+    if (res.ec != std::errc())
+        return QString();
+    return QString::fromLatin1(buf, int(res.ptr - buf));
+}
+
 } // namespace korvel

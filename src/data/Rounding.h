@@ -2,6 +2,8 @@
 // The one rounding rule of the books: half to even, on the decimal value the user sees
 // (2.675 is 2.675, not the binary 2.67499999…).
 
+#include <QString>
+
 namespace korvel {
 
 double RoundHalfEven(double value, int decimals);
@@ -13,5 +15,9 @@ inline double RoundQuantity(double v) { return RoundHalfEven(v, 4); }
 // An amount in whole cents, for comparing amounts without float noise.
 long long AmountCents(double v);
 inline bool AmountsEqual(double a, double b) { return AmountCents(a) == AmountCents(b); }
+
+// The shortest text that reads back as exactly this value: 1001 -> "1001", 56000.58 ->
+// "56000.58", 0.5 -> "0.5". Written out in full unless very small or very large.
+QString ShortestNumberText(double value);
 
 } // namespace korvel

@@ -6,19 +6,6 @@
 
 namespace korvel::excel {
 
-QString NumberToText(double value)
-{
-    char buf[400];
-    const double a = std::fabs(value);
-    // Fixed notation reads best for amounts; beyond this band it would run to hundreds of digits.
-    const bool fixed = a == 0 || (a >= 1e-6 && a < 1e21);
-    const auto res = fixed ? std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed)
-                           : std::to_chars(buf, buf + sizeof buf, value);
-    if (res.ec != std::errc())
-        return QString();
-    return QString::fromLatin1(buf, int(res.ptr - buf));
-}
-
 std::optional<double> TextAsNumber(QStringView text)
 {
     // Shape: -?(0|[1-9][0-9]*)(\.[0-9]+)?

@@ -1,14 +1,10 @@
 #pragma once
-// How numbers travel as text between the program and workbooks.
+// How texts of workbooks become numbers (numbers become text by ShortestNumberText).
 #include <QString>
 #include <QStringView>
 #include <optional>
 
 namespace korvel::excel {
-
-// The shortest text that reads back as exactly this value: 1001 -> "1001",
-// 56000.58 -> "56000.58". Written out in full unless very small or very large.
-QString NumberToText(double value);
 
 // The value of a text that can be stored as a number without losing anything the text says:
 // plain decimals such as "12", "-3", "12.5", "56000.50" (trailing fraction zeros are only

@@ -1,3 +1,4 @@
+#include "data/Rounding.h"
 #include "excel/XlsxPatcher.h"
 
 #include "excel/CellRef.h"
@@ -370,7 +371,7 @@ int XlsxPatcher::sheetIndex(const QString& name) const
 bool XlsxPatcher::setCell(int sheet, int row, int column, const QString& value)
 {
     if (const auto number = TextAsNumber(value))
-        return d->setValue(sheet, row, column, NumberToText(*number), true);
+        return d->setValue(sheet, row, column, ShortestNumberText(*number), true);
     return d->setValue(sheet, row, column, value, false);
 }
 
@@ -384,7 +385,7 @@ bool XlsxPatcher::setCell(const QString& sheetName, int row, int column, const Q
 
 bool XlsxPatcher::setNumber(int sheet, int row, int column, double value)
 {
-    const QString text = NumberToText(value);
+    const QString text = ShortestNumberText(value);
     if (text.isEmpty() || !std::isfinite(value))
         return d->fail(QStringLiteral("不能写入非有限数值"));
     return d->setValue(sheet, row, column, text, true);

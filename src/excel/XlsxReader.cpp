@@ -1,3 +1,4 @@
+#include "data/Rounding.h"
 #include "excel/XlsxReader.h"
 
 #include "excel/CellRef.h"
@@ -36,7 +37,7 @@ QString NumberText(const char* v)
     const auto res = std::from_chars(v, end, d);
     if (res.ec != std::errc() || res.ptr != end)
         return QString::fromUtf8(v);
-    return NumberToText(d);
+    return ShortestNumberText(d);
 }
 
 QString CellText(const pugi::xml_node& c, const QStringList& shared)

@@ -1,3 +1,4 @@
+#include "data/Rounding.h"
 #include "excel/CellRef.h"
 #include "excel/NumberText.h"
 
@@ -40,7 +41,7 @@ TEST(NumberText, WritesTheShortestExactForm)
         {0.1 + 0.2, "0.30000000000000004"}, {1e21, "1e+21"}, {1e-7, "1e-07"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(NumberToText(c.v), QLatin1String(c.text)) << c.text;
+        EXPECT_EQ(korvel::ShortestNumberText(c.v), QLatin1String(c.text)) << c.text;
 }
 
 TEST(NumberText, StoresAsNumberOnlyWhatANumberKeeps)
