@@ -1,6 +1,7 @@
 // Korvel: the windowed program.
 #include "app/AppContext.h"
 #include "app/DialogPrompt.h"
+#include "app/MyLogin.h"
 #include "app/Startup.h"
 #include "app/myMain.h"
 
@@ -20,8 +21,14 @@ int main(int argc, char** argv)
     if (!korvel::RunStartupChecks(QCoreApplication::applicationDirPath()))
         return 1;
 
-    // Until operators can log in, the main window opens directly.
     korvel::TfrmMain main;
+    {
+        korvel::TfrmLogin login;
+        login.exec();
+    }
+    // Leaving the login dialog without logging in ends the program.
+    if (korvel::appContext().userName.isEmpty())
+        return 0;
     main.show();
     korvel::ShowNoAccountSetHint();
     return app.exec();

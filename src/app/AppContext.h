@@ -12,6 +12,7 @@ struct AppContext {
     QString dataRoot;    // data root folder, ending in "/"
     QString reportRoot;  // dataRoot + "报表/" when that folder exists, else dataRoot
     QString userName;    // operator logged in; empty while nobody is
+    QString userPasswordHash;  // his password as stored: a hash, empty for none
     bool userIsAdmin = false;
     QString userRights;  // rights string of that operator
 };

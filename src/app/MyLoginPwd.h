@@ -1,0 +1,24 @@
+#pragma once
+// Changing the password of the operator in the login dialog.
+#include <QDialog>
+
+class QLineEdit;
+
+namespace korvel {
+
+class TfrmLoginPwd : public QDialog {
+    Q_OBJECT
+public:
+    TfrmLoginPwd(const QString& operatorName, QWidget* parent = nullptr);
+    // The new password, trimmed and lower-cased, once the dialog was accepted.
+    QString newPassword() const { return password_; }
+
+    QLineEdit* edtNew;
+    QLineEdit* edtAgain;
+
+private:
+    void save();
+    QString password_;
+};
+
+} // namespace korvel

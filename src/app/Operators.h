@@ -1,0 +1,53 @@
+#pragma once
+// Operators (urGL of cwSys.mdb): login, passwords, management. Codes, names and passwords are
+// trimmed and lower-cased; a password is kept only as a hash, an empty one stays empty.
+#include <QString>
+#include <optional>
+#include <vector>
+
+namespace korvel {
+
+struct Operator {
+    QString bh;      // code
+    QString mc;      // name: the maker of the vouchers he enters
+    QString mm;      // password hash, empty for no password
+    bool isAdmin = false;
+    QString qx;      // rights string
+};
+
+// The operators in table order; empty when cwSys.mdb cannot be read.
+std::vector<Operator> LoadOperators();
+std::optional<Operator> FindOperator(const std::vector<Operator>& ops, const QString& code);
+
+// A password as it is compared: trimmed, lower-cased, at most 10 characters.
+QString NormalizePassword(const QString& typed);
+QString HashPassword(const QString& normalized);
+bool PasswordMatches(const QString& hash, const QString& normalized);
+
+// Checks a login in the order users are told about: no operators, no code, unknown code, wrong
+// password. Returns the operator, or empty after showing the message.
+std::optional<Operator> CheckLogin(const QString& code, const QString& password);
+// Makes the operator the logged-in one.
+void LogIn(const Operator& op);
+
+bool ChangePassword(const QString& code, const QString& newPassword);
+
+// Whether operator management may open for what is typed in the login dialog: freely while at
+// most one operator exists and nobody has a password; otherwise only for an administrator who
+// logs in correctly (the messages are shown).
+bool MayManageOperators(const QString& code, const QString& password);
+
+// Adds (originalCode empty) or modifies an operator. Shows the refusal and returns false when
+// the input cannot be saved. The first operator is always an administrator, and so is the only
+// one left. A name that already stands as maker on vouchers is not changed.
+bool SaveOperator(const QString& originalCode, const QString& code, const QString& name, const QString& password,
+                  const QString& passwordAgain, bool isAdmin);
+// Asks first; refuses the last administrator and the operator logged in.
+bool DeleteOperator(const QString& code);
+bool SaveRights(const QString& code, const QString& rights);
+
+// Asks the logged-in operator for his password again before a destructive operation. The answer
+// is compared on its first 10 characters, lower-cased; with exact, as typed.
+bool ConfirmPassword(const QString& caption, const QString& label, bool exact = false);
+
+} // namespace korvel
