@@ -177,3 +177,13 @@ CREATE TABLE pzAutoDyGL2 (
   fromFzdm1 INTEGER DEFAULT 0,
   bz TEXT COLLATE NOCASE
 );
+
+-- Month balances: one pass over a year's lines in account order, read from the index alone.
+CREATE INDEX pzGL_ykfm ON pzGL (year, kjdm, fzdm1, month, jfje, dfje, jfsl, dfsl);
+
+-- Voucher lines in entry order within each voucher: the voucher list, printing and export read a
+-- month's lines ordered by year, month, pzh, XhInPzh, id without sorting them.
+CREATE INDEX pzGL_ympx ON pzGL (year, month, pzh, XhInPzh);
+
+-- Ledger lines of an account and year in ledger order, read from the index alone (zbzz13, zbmxA13).
+CREATE INDEX pzGL_ledger ON pzGL (year, kjdm, month, pzh, XhInPzh, jfje, dfje, day, fjs, zy);

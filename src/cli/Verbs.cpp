@@ -14,6 +14,43 @@ bool openInstallation(const Invocation& inv)
     return RunStartupChecks(QDir(inv.root).absolutePath());
 }
 
+QString takeOption(QStringList& args, const QString& name)
+{
+    const int i = args.indexOf(name);
+    if (i < 0 || i + 1 >= args.size())
+        return QString();
+    const QString v = args[i + 1];
+    args.remove(i, 2);
+    return v;
+}
+
+QString takeAccountSetFile(QStringList& args)
+{
+    const QString db = takeOption(args, QStringLiteral("--db"));
+    if (!db.isEmpty()) {
+        if (AccountSetDbExists(db, false))
+            return db;
+        printError(QStringLiteral("账套所对应的数据库不存在!") + QStringLiteral(" ") + NormalizeDbPath(db));
+        return QString();
+    }
+    const QString set = takeOption(args, QStringLiteral("--set"));
+    if (set.isEmpty()) {
+        printError(QStringLiteral("name the account set with --set NAME or --db FILE"));
+        return QString();
+    }
+    DatasetVar registry;
+    if (!OpenQuery(registry, QStringLiteral("cwSys.mdb"), QStringLiteral("select dbname from ztGL where trim(mc) = ?1"),
+                   {set.trimmed()})
+        || registry->isEmpty()) {
+        printError(QStringLiteral("no account set named ") + set);
+        return QString();
+    }
+    const QString file = registry->text(QStringLiteral("dbname")).trimmed();
+    if (!AccountSetDbExists(file, true))
+        return QString();
+    return file;
+}
+
 int verbCheck(const Invocation& inv)
 {
     // The steps one by one, so that each finding is printed; messages go to stderr.
@@ -72,6 +109,44 @@ int verbAccountSets(const Invocation& inv)
         rows.push_back(r);
     }
     inv.out.table(columns, rows);
+    return 0;
+}
+
+} // namespace korvel::cli
+
+namespace korvel::cli {
+
+int verbQuery(const Invocation& inv)
+{
+    if (!openInstallation(inv))
+        return 1;
+    QStringList args = inv.args;
+    const QString file = takeAccountSetFile(args);
+    if (file.isEmpty())
+        return 1;
+    if (args.isEmpty()) {
+        printError(QStringLiteral("usage: korvel-cli query NAME [VALUES…] (--set NAME | --db FILE)"));
+        return 1;
+    }
+    const QString name = args.takeFirst();
+    if (!ObjectExists(file, name, ObjectKind::StoredQuery)) {
+        printError(QStringLiteral("no stored query named ") + name);
+        return 1;
+    }
+    // Values go in as text, as the windows pass them; the queries read years and months as numbers.
+    Params values;
+    for (const QString& a : args)
+        values << QVariant(a);
+    try {
+        const Dataset ds(file, QStringLiteral("select * from ") + name, values);
+        std::vector<QVariantList> rows;
+        for (int r = 0; r < ds.recordCount(); ++r)
+            rows.push_back(ds.row(r));
+        inv.out.table(ds.fieldNames(), rows);
+    } catch (const DbError& e) {
+        printError(QString::fromUtf8(e.what()));
+        return 1;
+    }
     return 0;
 }
 

@@ -14,8 +14,17 @@ struct Invocation {
 
 // Opens the installation the way the program starts: false when it cannot be used.
 bool openInstallation(const Invocation& inv);
+// Takes "--NAME VALUE" out of args; empty when absent.
+QString takeOption(QStringList& args, const QString& name);
+// The database file named by --set NAME (registry name) or --db FILE; empty (with the reason on
+// stderr) when neither names a usable account set.
+QString takeAccountSetFile(QStringList& args);
 
 int verbCheck(const Invocation& inv);
 int verbAccountSets(const Invocation& inv);
+// query NAME [VALUES…] (--set NAME | --db FILE): a stored query's rows.
+int verbQuery(const Invocation& inv);
+// gen-book: writes a synthetic account set for trials and benchmarks.
+int verbGenBook(const Invocation& inv);
 
 } // namespace korvel::cli

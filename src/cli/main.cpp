@@ -21,7 +21,9 @@ void usage()
         "  --json       print results as JSON\n"
         "verbs:\n"
         "  check                         run the start-up checks and print what they found\n"
-        "  account-sets [--include-paused]  list the account sets offered by the pickers"));
+        "  account-sets [--include-paused]  list the account sets offered by the pickers\n"
+        "  query NAME [VALUES...] (--set NAME | --db FILE)  run a stored query with its values\n"
+        "  gen-book --lines N [--accounts A] [--aux K] [--year Y] [--name NAME]  write a synthetic account set"));
 }
 
 } // namespace
@@ -56,6 +58,10 @@ int main(int argc, char** argv)
         return verbCheck(inv);
     if (verb == QLatin1String("account-sets"))
         return verbAccountSets(inv);
+    if (verb == QLatin1String("query"))
+        return verbQuery(inv);
+    if (verb == QLatin1String("gen-book"))
+        return verbGenBook(inv);
     printError(QStringLiteral("unknown verb: ") + verb);
     usage();
     return 1;

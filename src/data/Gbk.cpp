@@ -6,7 +6,9 @@ namespace korvel {
 
 QByteArray ToGbk(const QString& text)
 {
-    QStringEncoder enc("GBK");
+    // Making an encoder looks the codec up; sorting calls this for every comparison.
+    thread_local QStringEncoder enc("GBK");
+    enc.resetState();
     return enc.encode(text);
 }
 

@@ -1,0 +1,184 @@
+// korvel_bench: the stored queries behind the balance lists, ledgers, voucher list and year end,
+// timed on a synthetic book the way the windows open them (a Dataset reading every row).
+//
+//   korvel_bench [--lines=N] [--accounts=A] [--aux=K] [--seed=S] [benchmark flags]
+//
+// The book size also comes from KORVEL_BENCH_LINES; the default is a tiny book for the test run.
+#include "app/AppContext.h"
+#include "data/MyDBUtils.h"
+#include "data/SyntheticBook.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+using namespace korvel;
+
+namespace {
+
+struct Book {
+    QString file;  // absolute path of the account-set database
+    int year = 2024;
+    int month = 6;     // the month the month queries look at
+    QString leaf;      // the last-level account with the most lines
+    QString top;       // the level-1 account with the most lines
+};
+
+Book book;
+// A query that is in the catalogue but fails makes the run fail; a missing one is only skipped.
+bool queryFailed = false;
+
+struct Case {
+    const char* label;
+    const char* query;  // the stored query the statement opens; nullptr for plain SQL
+    QString sql;
+    Params params;
+};
+
+void runCase(benchmark::State& state, const Case& c)
+{
+    static thread_local std::string error;
+    if (c.query && !ObjectExists(book.file, QString::fromLatin1(c.query), ObjectKind::StoredQuery)) {
+        error = std::string("stored query ") + c.query + " is not in the catalogue yet";
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    qint64 rows = 0;
+    for (auto _ : state) {
+        try {
+            const Dataset ds(book.file, c.sql, c.params);
+            rows = ds.recordCount();
+            benchmark::DoNotOptimize(rows);
+        } catch (const DbError& e) {
+            queryFailed = true;
+            error = e.what();
+            state.SkipWithError(error.c_str());
+            break;
+        }
+    }
+    state.counters["rows"] = static_cast<double>(rows);
+}
+
+std::vector<Case> cases()
+{
+    // Values the windows pass to the queries arrive as text; the statement's own filters are numbers.
+    const QString y = QString::number(book.year);
+    const QString m = QString::number(book.month);
+    const QString all0 = QStringLiteral("0"), allZ = QStringLiteral("z");
+    return {
+        {"JDY_YM_kmmx2/all-accounts/month", "JDY_YM_kmmx2", QStringLiteral("select * from JDY_YM_kmmx2"),
+         {all0, allZ, y, m}},
+        {"JDY_YM_Kmfz6/all-pairs/month", "JDY_YM_Kmfz6",
+         QStringLiteral("select * from JDY_YM_Kmfz6 order by fzkmmc,kjdm"), {all0, allZ, y, m}},
+        {"zbmxA13/busy-leaf/year", "zbmxA13", QStringLiteral("select * from zbmxA13"), {book.leaf, book.leaf, y}},
+        {"zbzz13/busy-level1/year", "zbzz13", QStringLiteral("select * from zbzz13 where (month >= ?4) and (month <= ?5)"),
+         {book.top, book.top + QStringLiteral("z"), y, 1, 12}},
+        {"A4/month", "A4", QStringLiteral("select * from A4 where (month = ?4) order by year,month,pzh, XhInPzh,id "),
+         {all0, allZ, y, book.month}},
+        {"Pzh_YMPzhIllegal/year", "Pzh_YMPzhIllegal",
+         QStringLiteral("select * from Pzh_YMPzhIllegal where (year = ?1) and (month >= ?2) and (month <= ?3)"),
+         {book.year, 1, 12}},
+        {"Nc6/year", "Nc6", QStringLiteral("select * from Nc6"), {y}},
+        {"floor/pzGL-sums-to-month", nullptr,
+         QStringLiteral("SELECT kjdm, sum(jfje), sum(dfje) FROM pzGL WHERE year=? AND month<=? GROUP BY kjdm"),
+         {book.year, book.month}},
+    };
+}
+
+// Takes "--name=value" out of argv; empty when absent.
+std::string takeFlag(int& argc, char** argv, const char* name)
+{
+    const std::string prefix = std::string("--") + name + "=";
+    for (int i = 1; i < argc; ++i) {
+        if (std::strncmp(argv[i], prefix.c_str(), prefix.size()) == 0) {
+            std::string v = argv[i] + prefix.size();
+            for (int j = i; j + 1 < argc; ++j)
+                argv[j] = argv[j + 1];
+            --argc;
+            return v;
+        }
+    }
+    return std::string();
+}
+
+qint64 toNumber(const std::string& text, qint64 fallback)
+{
+    if (text.empty())
+        return fallback;
+    try {
+        return std::stoll(text);
+    } catch (const std::exception&) {
+        std::fprintf(stderr, "korvel_bench: not a number: %s\n", text.c_str());
+        std::exit(2);
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    SyntheticBookOptions o;
+    const char* env = std::getenv("KORVEL_BENCH_LINES");
+    o.lines = toNumber(takeFlag(argc, argv, "lines"), toNumber(env ? env : "", 2000));
+    o.accounts = static_cast<int>(toNumber(takeFlag(argc, argv, "accounts"), o.lines >= 100000 ? 1000 : 200));
+    o.aux = static_cast<int>(toNumber(takeFlag(argc, argv, "aux"), o.lines >= 100000 ? 500 : 100));
+    o.seed = static_cast<quint64>(toNumber(takeFlag(argc, argv, "seed"), 1));
+    o.year = book.year;
+
+    // A data root of its own, made from the freshly built system databases.
+    QTemporaryDir dir(QStringLiteral("/tmp/korvelbench_XXXXXX"));
+    if (!dir.isValid()) {
+        std::fprintf(stderr, "korvel_bench: cannot make a temporary folder\n");
+        return 1;
+    }
+    const QString root = dir.path() + QLatin1Char('/');
+    for (const char* db : {"cwSys.mdb", "cwFrm.mdb", "cwWrk.mdb"}) {
+        const QString to = root + QString::fromLatin1(db);
+        if (!QFile::copy(QStringLiteral(KORVEL_PRISTINE_DIR "/") + QString::fromLatin1(db), to)) {
+            std::fprintf(stderr, "korvel_bench: cannot copy %s from %s\n", db, KORVEL_PRISTINE_DIR);
+            return 1;
+        }
+        QFile::setPermissions(to, QFile::ReadOwner | QFile::WriteOwner);
+    }
+    appContext().exeFolder = root;
+    appContext().dataRoot = root;
+    appContext().reportRoot = root;
+
+    QElapsedTimer clock;
+    clock.start();
+    try {
+        const SyntheticAccountSet set = CreateSyntheticAccountSet(QStringLiteral("基准账套"), o);
+        book.file = root + set.file;
+        std::fprintf(stderr, "korvel_bench: book of %lld lines, %lld vouchers, %d accounts (%d last level), %d auxiliary "
+                             "accounts, %d opening rows made in %.1f s\n",
+                     static_cast<long long>(set.stats.lines), static_cast<long long>(set.stats.vouchers), set.stats.accounts,
+                     set.stats.lastLevel, set.stats.aux, set.stats.openingRows, clock.elapsed() / 1000.0);
+        Connection c(book.file);
+        book.leaf = c.scalar(QStringLiteral("select kjdm from pzGL group by kjdm order by count(*) desc, kjdm limit 1")).toString();
+        book.top = c.scalar(QStringLiteral("select substr(kjdm, 1, 4) from pzGL group by 1 order by count(*) desc, 1 limit 1"))
+                       .toString();
+        std::fprintf(stderr, "korvel_bench: busiest last-level account %s, busiest level-1 account %s\n",
+                     book.leaf.toUtf8().constData(), book.top.toUtf8().constData());
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "korvel_bench: %s\n", e.what());
+        return 1;
+    }
+
+    for (const Case& c : cases())
+        benchmark::RegisterBenchmark(c.label, [c](benchmark::State& state) { runCase(state, c); })
+            ->Unit(benchmark::kMillisecond);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return queryFailed ? 1 : 0;
+}

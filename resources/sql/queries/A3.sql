@@ -1,0 +1,18 @@
+-- Voucher lines of one year with the names of their accounts, for the universal totals.
+-- Parameters: ?1, ?2 lowest and highest account code (text; callers pass "0" and "z"; bounds
+-- as in JD_YM), ?3 the year.
+-- One row per voucher line of the year whose account lies in the bounds, in no promised order
+-- (callers group and order; an ORDER BY here would keep their month conditions from reaching
+-- the (year, month, pzh) index). Columns: year, month, day, pzh, zy, kjdm, kjkmmc (the
+-- account's name), fzkmmc1 (the auxiliary account's name, "" for none), jfSL, jfDJ, jfJE, dfSL,
+-- dfDJ, dfJE (quantities, unit prices and amounts of the two sides).
+SELECT p.year, p.month, p.day, p.pzh, p.zy, p.kjdm,
+       coalesce(k.mc, '') AS kjkmmc,
+       coalesce(f1.mc, '') AS fzkmmc1,
+       p.jfsl AS jfSL, p.jfdj AS jfDJ, p.jfje AS jfJE,
+       p.dfsl AS dfSL, p.dfdj AS dfDJ, p.dfje AS dfJE
+FROM pzGL AS p
+LEFT JOIN kjkmGL AS k ON k.dm = p.kjdm
+LEFT JOIN fzkmGL AS f1 ON p.fzdm1 <> 0 AND f1.id = p.fzdm1
+WHERE p.year = CAST(?3 AS INTEGER)
+  AND +p.kjdm >= ?1 AND substr(p.kjdm, 1, length(?2)) <= ?2 COLLATE NOCASE

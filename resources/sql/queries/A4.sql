@@ -1,0 +1,26 @@
+-- Voucher lines of one year with the names of their accounts, for the voucher list, voucher
+-- printing and export.
+-- Parameters: ?1, ?2 lowest and highest account code (text; callers pass "0" and "z"; bounds
+-- as in JD_YM), ?3 the year.
+-- One row per voucher line of the year whose account lies in the bounds. The rows come in no
+-- promised order (callers add ORDER BY): an ORDER BY here would keep the callers' month
+-- conditions from reaching the (year, month, pzh) index.
+-- Columns: every pzGL column (id, year, month, day, pzh, XhInPzh, fjs, zy, kjdm, kjsx, fzdm1,
+-- fzsx, fzdm2, jfje, dfje, jfsl, jfdj, dfsl, dfdj, qtxx1, qtxx2, bz, zdRen, shRen, jzRen, zgRen,
+-- IsAuto), then kjkmmc (the account's name), fzkmmc1, fzkmmc2 (names of the auxiliary account
+-- fzdm1 and of the counterpart fzdm2; "" for none), IsAuto1 ("是" for a line of an automatic
+-- period-end voucher, else "否"), IsCheck1 ("是" once reviewed: shRen not blank, else "否"),
+-- IsJz1 ("是" once posted: jzRen not blank, else "否").
+SELECT p.*,
+       coalesce(k.mc, '') AS kjkmmc,
+       coalesce(f1.mc, '') AS fzkmmc1,
+       coalesce(f2.mc, '') AS fzkmmc2,
+       CASE WHEN p.IsAuto <> 0 THEN '是' ELSE '否' END AS IsAuto1,
+       CASE WHEN coalesce(trim(p.shRen), '') <> '' THEN '是' ELSE '否' END AS IsCheck1,
+       CASE WHEN coalesce(trim(p.jzRen), '') <> '' THEN '是' ELSE '否' END AS IsJz1
+FROM pzGL AS p
+LEFT JOIN kjkmGL AS k ON k.dm = p.kjdm
+LEFT JOIN fzkmGL AS f1 ON p.fzdm1 <> 0 AND f1.id = p.fzdm1
+LEFT JOIN fzkmGL AS f2 ON p.fzdm2 <> 0 AND f2.id = p.fzdm2
+WHERE p.year = CAST(?3 AS INTEGER)
+  AND +p.kjdm >= ?1 AND substr(p.kjdm, 1, length(?2)) <= ?2 COLLATE NOCASE

@@ -1,0 +1,21 @@
+#pragma once
+// The status text of one registered account set: its registry row and whether its database
+// and report definition workbook are where the row says.
+#include <QString>
+#include <QStringList>
+
+namespace korvel {
+
+class Dataset;
+
+// "报表定义_帐套" + id + ".xlsx" in the data root.
+QString ReportDefinitionPath(qint64 id);
+
+// The lines for the registry row the dataset stands on. A missing database file is also said
+// by a message ("账套所对应的数据库不存在!").
+QStringList AccountSetStatusLines(const Dataset& registryRow);
+
+// Moves the registry dataset onto the first row whose mc is the name; false when none is.
+bool LocateAccountSet(Dataset& registry, const QString& name);
+
+} // namespace korvel

@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# korvel-cli on a fresh installation: check, account-sets, gen-book and query.
+# Usage: cli_test.sh KORVEL_CLI PRISTINE_DIR
+set -euo pipefail
+cli=$1
+pristine=$2
+root=$(mktemp -d /tmp/korvelcli_XXXXXX)
+trap 'rm -rf "$root"' EXIT
+cp "$pristine"/cwSys.mdb "$pristine"/cwFrm.mdb "$pristine"/cwWrk.mdb "$root"/
+printf '[general]\nver=82\n' > "$root/cw.ini"
+
+fail() { echo "FAILED: $*" >&2; exit 1; }
+
+out=$("$cli" --root "$root" check)
+grep -q '^result: ok$' <<<"$out" || fail "check: $out"
+grep -q "^data_root: $root/\$" <<<"$out" || fail "check data root: $out"
+
+# A forbidden character in the data root is refused with exit status 1.
+bad="$root/bad(1)"
+mkdir -p "$bad"
+printf '[DATA]\nDataRootDir=%s\n' "$bad" >> "$root/cw.ini"
+if "$cli" --root "$root" check >/dev/null 2>&1; then fail "check accepted a data root with ("; fi
+printf '[general]\nver=82\n' > "$root/cw.ini"
+
+[ "$("$cli" --root "$root" --json account-sets 2>/dev/null | tr -d "[:space:]")" = "[]" ] || fail "account-sets on an empty registry"
+
+"$cli" --root "$root" gen-book --lines 200 --name 试账 >/dev/null || fail "gen-book"
+"$cli" --root "$root" account-sets | grep -q '试账' || fail "account-sets after gen-book"
+rows=$("$cli" --root "$root" --json query Pzh_YMPzhSum --set 试账)
+grep -q '"pzhMax"' <<<"$rows" || fail "query: $rows"
+if "$cli" --root "$root" query NoSuchQuery --set 试账 >/dev/null 2>&1; then fail "unknown query accepted"; fi
+if "$cli" --root "$root" query Pzh_YMPzhSum --set 无此账套 >/dev/null 2>&1; then fail "unknown set accepted"; fi
+echo "1 passed, 0 failed"
