@@ -91,9 +91,15 @@ CREATE TABLE pzGL (
   zgRen TEXT COLLATE NOCASE,
   IsAuto INTEGER NOT NULL DEFAULT 0
 );
-CREATE INDEX pzGL_ymp ON pzGL (year, month, pzh);
 CREATE INDEX pzGL_kjdm ON pzGL (kjdm, year, month);
 CREATE INDEX pzGL_fzdm1 ON pzGL (fzdm1);
+-- Voucher lines in entry order within each voucher: the voucher list, printing and export read a
+-- month's lines ordered by year, month, pzh, XhInPzh without sorting them.
+CREATE INDEX pzGL_ympx ON pzGL (year, month, pzh, XhInPzh);
+-- Month balances: one pass over a year's lines in account order, read from the index alone.
+CREATE INDEX pzGL_ykfm ON pzGL (year, kjdm, fzdm1, month, jfje, dfje, jfsl, dfsl);
+-- Ledger lines of an account and year in ledger order, read from the index alone.
+CREATE INDEX pzGL_ledger ON pzGL (year, kjdm, month, pzh, XhInPzh, jfje, dfje, day, fjs, zy);
 
 -- Opening balances: one row per account and auxiliary account per year.
 CREATE TABLE yeGL (
@@ -114,6 +120,8 @@ CREATE TABLE yeGL (
   dfslLJ REAL DEFAULT 0
 );
 CREATE INDEX yeGL_kjdm ON yeGL (kjdm, year);
+-- The opening row of an account and auxiliary account of a year, found directly.
+CREATE INDEX yeGL_ykf ON yeGL (year, kjdm, fzdm1);
 
 -- Voucher templates.
 CREATE TABLE pzModelMcGL (
@@ -177,13 +185,3 @@ CREATE TABLE pzAutoDyGL2 (
   fromFzdm1 INTEGER DEFAULT 0,
   bz TEXT COLLATE NOCASE
 );
-
--- Month balances: one pass over a year's lines in account order, read from the index alone.
-CREATE INDEX pzGL_ykfm ON pzGL (year, kjdm, fzdm1, month, jfje, dfje, jfsl, dfsl);
-
--- Voucher lines in entry order within each voucher: the voucher list, printing and export read a
--- month's lines ordered by year, month, pzh, XhInPzh, id without sorting them.
-CREATE INDEX pzGL_ympx ON pzGL (year, month, pzh, XhInPzh);
-
--- Ledger lines of an account and year in ledger order, read from the index alone (zbzz13, zbmxA13).
-CREATE INDEX pzGL_ledger ON pzGL (year, kjdm, month, pzh, XhInPzh, jfje, dfje, day, fjs, zy);

@@ -35,7 +35,7 @@ int verbGenBook(const Invocation& inv)
 {
     QStringList args = inv.args;
     const QString usage = QStringLiteral(
-        "usage: korvel-cli gen-book --lines N [--accounts A] [--aux K] [--year Y] [--name NAME] [--seed S]");
+        "usage: korvel-cli gen-book --lines N [--accounts A] [--aux K] [--year Y] [--name NAME] [--seed S] --user CODE");
     if (!args.contains(QStringLiteral("--lines"))) {
         printError(usage);
         return 1;
@@ -48,6 +48,7 @@ int verbGenBook(const Invocation& inv)
         || !takeNumber(args, QStringLiteral("--seed"), seed))
         return 1;
     const QString name = takeOption(args, QStringLiteral("--name"));
+    const QString user = takeOption(args, QStringLiteral("--user"));
     if (!args.isEmpty()) {
         printError(QStringLiteral("unknown argument: ") + args.first());
         printError(usage);
@@ -63,7 +64,8 @@ int verbGenBook(const Invocation& inv)
         printError(refused);
         return 1;
     }
-    if (!openInstallation(inv))
+    // Writing an account set is creating one: the right of 创建新账套.
+    if (!openInstallation(inv) || !logInForChange(user, 10, 11))
         return 1;
     QElapsedTimer clock;
     clock.start();

@@ -1,17 +1,42 @@
 #include "cli/Verbs.h"
 
 #include "app/AppContext.h"
+#include "app/Operators.h"
+#include "app/Rights.h"
 #include "app/Settings.h"
 #include "app/Startup.h"
 #include "data/MyDBUtils.h"
 
 #include <QDir>
 
+#include <iostream>
+#include <string>
+
 namespace korvel::cli {
 
 bool openInstallation(const Invocation& inv)
 {
     return RunStartupChecks(QDir(inv.root).absolutePath());
+}
+
+bool logInForChange(const QString& user, int parentRight, int entryRight)
+{
+    if (user.trimmed().isEmpty()) {
+        printError(QStringLiteral("this verb changes data: name the operator with --user CODE (password on stdin)"));
+        return false;
+    }
+    QString password;
+    const auto op = FindOperator(LoadOperators(), user);
+    if (op && !op->mm.isEmpty()) {
+        std::string line;
+        std::getline(std::cin, line);
+        password = QString::fromStdString(line);
+    }
+    const auto checked = CheckLogin(user, password);
+    if (!checked)
+        return false;
+    LogIn(*checked);
+    return CheckRight(parentRight, entryRight);
 }
 
 QString takeOption(QStringList& args, const QString& name)

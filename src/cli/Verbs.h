@@ -16,6 +16,10 @@ struct Invocation {
 bool openInstallation(const Invocation& inv);
 // Takes "--NAME VALUE" out of args; empty when absent.
 QString takeOption(QStringList& args, const QString& name);
+// Logs the operator in for a verb that changes data: his password is read from stdin when he
+// has one, and the verb needs the rights (parent, entry) as the window would. False with the
+// reason on stderr.
+bool logInForChange(const QString& user, int parentRight, int entryRight);
 // The database file named by --set NAME (registry name) or --db FILE; empty (with the reason on
 // stderr) when neither names a usable account set.
 QString takeAccountSetFile(QStringList& args);

@@ -23,7 +23,8 @@ void usage()
         "  check                         run the start-up checks and print what they found\n"
         "  account-sets [--include-paused]  list the account sets offered by the pickers\n"
         "  query NAME [VALUES...] (--set NAME | --db FILE)  run a stored query with its values\n"
-        "  gen-book --lines N [--accounts A] [--aux K] [--year Y] [--name NAME]  write a synthetic account set"));
+        "  gen-book --lines N [--accounts A] [--aux K] [--year Y] [--name NAME] --user CODE\n"
+        "                                write a synthetic account set (password on stdin)"));
 }
 
 } // namespace

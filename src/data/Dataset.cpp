@@ -4,6 +4,8 @@
 
 #include <sqlite3.h>
 
+#include <cstring>
+
 namespace korvel {
 
 namespace {
@@ -39,11 +41,26 @@ Dataset::Dataset(const QString& file, const QString& sql, const Params& params)
         }
         origins_.push_back(o);
     }
+    // Texts repeat down a column (codes, names, makers): a text equal to the one above shares
+    // its string instead of allocating another, which keeps large snapshots quick to read.
+    std::vector<QByteArray> lastText(n);
+    std::vector<QVariant> lastValue(n);
     while (st.step()) {
         QVariantList r;
         r.reserve(n);
-        for (int i = 0; i < n; ++i)
-            r << st.value(i);
+        for (int i = 0; i < n; ++i) {
+            if (sqlite3_column_type(st.handle(), i) != SQLITE_TEXT) {
+                r << st.value(i);
+                continue;
+            }
+            const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st.handle(), i));
+            const int len = sqlite3_column_bytes(st.handle(), i);
+            if (lastValue[i].isNull() || lastText[i].size() != len || std::memcmp(lastText[i].constData(), p, len) != 0) {
+                lastText[i] = QByteArray(p, len);
+                lastValue[i] = QVariant(QString::fromUtf8(p, len));
+            }
+            r << lastValue[i];
+        }
         rows_.push_back(std::move(r));
     }
 }

@@ -24,7 +24,10 @@ printf '[general]\nver=82\n' > "$root/cw.ini"
 
 [ "$("$cli" --root "$root" --json account-sets 2>/dev/null | tr -d "[:space:]")" = "[]" ] || fail "account-sets on an empty registry"
 
-"$cli" --root "$root" gen-book --lines 200 --name 试账 >/dev/null || fail "gen-book"
+# Changing data needs an operator.
+if "$cli" --root "$root" gen-book --lines 200 --name 试账 >/dev/null 2>&1; then fail "gen-book without --user"; fi
+if "$cli" --root "$root" gen-book --lines 200 --name 试账 --user 9 >/dev/null 2>&1; then fail "gen-book by an unknown operator"; fi
+"$cli" --root "$root" gen-book --lines 200 --name 试账 --user 1 </dev/null >/dev/null || fail "gen-book"
 "$cli" --root "$root" account-sets | grep -q '试账' || fail "account-sets after gen-book"
 rows=$("$cli" --root "$root" --json query Pzh_YMPzhSum --set 试账)
 grep -q '"pzhMax"' <<<"$rows" || fail "query: $rows"
