@@ -11,9 +11,9 @@
 -- A year without an opening row for the pair (year end not run) opens at 0. Before the start
 -- month of the first year the figures are those of the start month's opening.
 WITH
-kf5_part AS (
+-- The year's lines up to the month, summed in one pass in account order.
+kf5_pz AS (
   SELECT kjdm, fzdm1,
-         0 AS ncJE, 0 AS ncSL, 0 AS JE, 0 AS SL, 0 AS jfjeQ, 0 AS dfjeQ, 0 AS jfslQ, 0 AS dfslQ,
          total(jfje) FILTER (WHERE month = CAST(?4 AS INTEGER)) AS jfjeYJ,
          total(dfje) FILTER (WHERE month = CAST(?4 AS INTEGER)) AS dfjeYJ,
          total(jfsl) FILTER (WHERE month = CAST(?4 AS INTEGER)) AS jfslYJ,
@@ -22,20 +22,24 @@ kf5_part AS (
   FROM pzGL
   WHERE year = CAST(?3 AS INTEGER) AND month <= CAST(?4 AS INTEGER) AND kjdm >= ?1 AND kjdm <= ?2
   GROUP BY kjdm, fzdm1
-  UNION ALL
-  SELECT kjdm, fzdm1, ncJE, ncSL, JE, SL, jfjeLJ, dfjeLJ, jfslLJ, dfslLJ, 0, 0, 0, 0, 0, 0, 0, 0
-  FROM yeGL
-  WHERE year = CAST(?3 AS INTEGER) AND kjdm >= ?1 AND kjdm <= ?2
 ),
-kf5_sum AS (
-  SELECT kjdm, fzdm1,
-         total(ncJE) AS ncJE, total(ncSL) AS ncSL, total(JE) AS JE, total(SL) AS SL,
-         total(jfjeYJ) AS jfjeYJ, total(dfjeYJ) AS dfjeYJ, total(jfslYJ) AS jfslYJ, total(dfslYJ) AS dfslYJ,
-         total(jfjeQ) + total(jfje) AS jfjeLJ, total(dfjeQ) + total(dfje) AS dfjeLJ,
-         total(jfslQ) + total(jfsl) AS jfslLJ, total(dfslQ) + total(dfsl) AS dfslLJ,
-         total(jfje) - total(dfje) AS jeD, total(jfsl) - total(dfsl) AS slD
-  FROM kf5_part
-  GROUP BY kjdm, fzdm1
+-- Each pair with its opening row, then the opening rows of pairs without such lines.
+kf5_all AS (
+  SELECT p.kjdm, p.fzdm1,
+         coalesce(y.ncJE, 0) AS ncJE, coalesce(y.ncSL, 0) AS ncSL, coalesce(y.JE, 0) AS JE, coalesce(y.SL, 0) AS SL,
+         p.jfjeYJ, p.dfjeYJ, p.jfslYJ, p.dfslYJ,
+         coalesce(y.jfjeLJ, 0) + p.jfje AS jfjeLJ, coalesce(y.dfjeLJ, 0) + p.dfje AS dfjeLJ,
+         coalesce(y.jfslLJ, 0) + p.jfsl AS jfslLJ, coalesce(y.dfslLJ, 0) + p.dfsl AS dfslLJ,
+         p.jfje - p.dfje AS jeD, p.jfsl - p.dfsl AS slD
+  FROM kf5_pz AS p
+  LEFT JOIN yeGL AS y ON y.kjdm = p.kjdm AND y.year = CAST(?3 AS INTEGER) AND y.fzdm1 = p.fzdm1
+  UNION ALL
+  SELECT y.kjdm, y.fzdm1, y.ncJE, y.ncSL, y.JE, y.SL, 0, 0, 0, 0, y.jfjeLJ, y.dfjeLJ, y.jfslLJ, y.dfslLJ, 0, 0
+  FROM yeGL AS y
+  WHERE y.year = CAST(?3 AS INTEGER) AND y.kjdm >= ?1 AND y.kjdm <= ?2
+    AND NOT EXISTS (SELECT 1 FROM pzGL AS l
+                    WHERE l.year = y.year AND l.kjdm = y.kjdm AND l.fzdm1 = y.fzdm1
+                      AND l.month <= CAST(?4 AS INTEGER))
 )
 SELECT CAST(?3 AS INTEGER) AS year, CAST(?4 AS INTEGER) AS month, s.kjdm, s.fzdm1,
        coalesce(k.fx, 0) AS kjfx, coalesce(k.sx, 0) AS kjsx,
@@ -46,6 +50,6 @@ SELECT CAST(?3 AS INTEGER) AS year, CAST(?4 AS INTEGER) AS month, s.kjdm, s.fzdm
        round(s.jfslLJ, 4) AS jfslLJ, round(s.dfslLJ, 4) AS dfslLJ,
        round(s.JE + CASE WHEN k.fx = 1 THEN -s.jeD ELSE s.jeD END, 2) AS jeYE,
        round(s.SL + CASE WHEN k.fx = 1 THEN -s.slD ELSE s.slD END, 4) AS slYE
-FROM kf5_sum AS s
+FROM kf5_all AS s
 LEFT JOIN kjkmGL AS k ON k.dm = s.kjdm
 ORDER BY s.kjdm, s.fzdm1
