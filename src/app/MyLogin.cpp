@@ -5,6 +5,7 @@
 #include "app/MyLoginPwd.h"
 #include "app/Operators.h"
 #include "app/Prompt.h"
+#include "app/WindowHeading.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -21,13 +22,7 @@ TfrmLogin::TfrmLogin(QWidget* parent)
 {
     setWindowTitle(kAppTitle);
     auto* layout = new QVBoxLayout(this);
-    auto* heading = new QLabel(QStringLiteral("操作员登录"), this);
-    QFont hf = heading->font();
-    hf.setPointSize(hf.pointSize() + 6);
-    hf.setBold(true);
-    heading->setFont(hf);
-    heading->setAlignment(Qt::AlignCenter);
-    layout->addWidget(heading);
+    layout->addWidget(NewWindowHeading(QStringLiteral("操作员登录"), this, 6));
 
     auto* form = new QFormLayout;
     edtCode = new QLineEdit(this);

@@ -3,6 +3,7 @@
 #include "app/MyUserQX.h"
 #include "app/Operators.h"
 #include "app/Prompt.h"
+#include "app/WindowHeading.h"
 
 #include <QCheckBox>
 #include <QFormLayout>
@@ -21,13 +22,7 @@ TfrmLoginAdm::TfrmLoginAdm(QWidget* parent)
 {
     setWindowTitle(QStringLiteral("操作员管理"));
     auto* layout = new QVBoxLayout(this);
-    auto* heading = new QLabel(QStringLiteral("操作员管理"), this);
-    QFont hf = heading->font();
-    hf.setPointSize(hf.pointSize() + 4);
-    hf.setBold(true);
-    heading->setFont(hf);
-    heading->setAlignment(Qt::AlignCenter);
-    layout->addWidget(heading);
+    layout->addWidget(NewWindowHeading(QStringLiteral("操作员管理"), this));
 
     auto* body = new QHBoxLayout;
     auto* left = new QVBoxLayout;

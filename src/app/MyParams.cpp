@@ -1,6 +1,7 @@
 #include "app/MyParams.h"
 
 #include "app/RunParams.h"
+#include "app/WindowHeading.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -41,13 +42,7 @@ TfrmParams::TfrmParams(QWidget* parent)
     const auto& switches = RunParamSwitches();
     auto* layout = new QVBoxLayout(this);
 
-    auto* heading = new QLabel(QStringLiteral("运行参数设置"), this);
-    QFont hf = heading->font();
-    hf.setPointSize(hf.pointSize() + 4);
-    hf.setBold(true);
-    heading->setFont(hf);
-    heading->setAlignment(Qt::AlignCenter);
-    layout->addWidget(heading);
+    layout->addWidget(NewWindowHeading(QStringLiteral("运行参数设置"), this));
 
     layout->addWidget(bullet(QStringLiteral("报表所用电子表："), this));
     rdoExcel = new QRadioButton(QStringLiteral("Excel 优先"), this);

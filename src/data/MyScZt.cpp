@@ -1,5 +1,6 @@
 #include "data/MyScZt.h"
 
+#include "app/WindowHeading.h"
 #include "data/AccountSetPickerUi.h"
 #include "data/AccountSetStatus.h"
 
@@ -20,13 +21,7 @@ TfrmScZt::TfrmScZt(QWidget* parent)
     resize(760, 560);
     auto* layout = new QVBoxLayout(this);
 
-    auto* heading = new QLabel(QStringLiteral("账套状态与信息"), this);
-    QFont hf = heading->font();
-    hf.setPointSize(hf.pointSize() + 6);
-    hf.setBold(true);
-    heading->setFont(hf);
-    heading->setAlignment(Qt::AlignCenter);
-    layout->addWidget(heading);
+    layout->addWidget(NewWindowHeading(QStringLiteral("账套状态与信息"), this, 6));
 
     auto* body = new QHBoxLayout;
     grpZt = new QGroupBox(this);
