@@ -5,6 +5,8 @@
 #include "app/Prompt.h"
 #include "app/Settings.h"
 #include "data/MyScZt.h"
+#include "data/MyZtAdd.h"
+#include "settings/MyQtZy.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -36,6 +38,8 @@ const std::map<QString, ModuleFactory>& NavigationModules()
     static const std::map<QString, ModuleFactory> modules = {
         {QStringLiteral("TfrmParams"), [](QWidget* p) -> QDialog* { return new TfrmParams(p); }},
         {QStringLiteral("TfrmScZt"), [](QWidget* p) -> QDialog* { return new TfrmScZt(p); }},
+        {QStringLiteral("TfrmZtAdd"), [](QWidget* p) -> QDialog* { return new TfrmZtAdd(p); }},
+        {QStringLiteral("TfrmQtZy"), [](QWidget* p) -> QDialog* { return new TfrmQtZy(p); }},
     };
     return modules;
 }

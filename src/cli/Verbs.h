@@ -30,5 +30,11 @@ int verbAccountSets(const Invocation& inv);
 int verbQuery(const Invocation& inv);
 // gen-book: writes a synthetic account set for trials and benchmarks.
 int verbGenBook(const Invocation& inv);
+// presets [--all]: the preset charts of accounts a new account set can start from.
+int verbPresets(const Invocation& inv);
+// create-account-set --name --unit --start YYYY-MM [--preset CODE] [--persons …] --user CODE.
+int verbCreateAccountSet(const Invocation& inv);
+// codes TEXT…: the pinyin and wubi codes of names, whole and as accounts and auxiliary accounts store them.
+int verbCodes(const Invocation& inv);
 
 } // namespace korvel::cli

@@ -24,7 +24,12 @@ void usage()
         "  account-sets [--include-paused]  list the account sets offered by the pickers\n"
         "  query NAME [VALUES...] (--set NAME | --db FILE)  run a stored query with its values\n"
         "  gen-book --lines N [--accounts A] [--aux K] [--year Y] [--name NAME] --user CODE\n"
-        "                                write a synthetic account set (password on stdin)"));
+        "                                write a synthetic account set (password on stdin)\n"
+        "  presets [--all]               list the preset charts of accounts (--all: discontinued ones too)\n"
+        "  create-account-set --name NAME --unit UNIT --start YYYY-MM [--preset CODE]\n"
+        "      [--persons 主管,会计,审核,记账] [--kjgs DIGITS] --user CODE\n"
+        "                                create an account set (password on stdin)\n"
+        "  codes TEXT [TEXT...]          the pinyin and wubi codes of names (whole, as account, as auxiliary)"));
 }
 
 } // namespace
@@ -63,6 +68,12 @@ int main(int argc, char** argv)
         return verbQuery(inv);
     if (verb == QLatin1String("gen-book"))
         return verbGenBook(inv);
+    if (verb == QLatin1String("presets"))
+        return verbPresets(inv);
+    if (verb == QLatin1String("create-account-set"))
+        return verbCreateAccountSet(inv);
+    if (verb == QLatin1String("codes"))
+        return verbCodes(inv);
     printError(QStringLiteral("unknown verb: ") + verb);
     usage();
     return 1;

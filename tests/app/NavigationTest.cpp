@@ -195,7 +195,7 @@ TEST(Navigation, ClickedEntriesAreCheckedBeforeAnyModuleIsCreated)
         {QString(), 3, 1, EntryOutcome::NoAccountSet, kPausedMessage},
         // ... one that only reads gets past the picker (and is not built yet).
         {QString(), 4, 1, EntryOutcome::NotBuilt, kNotBuiltMessage},
-        {QString(), 1, 1, EntryOutcome::NotBuilt, kNotBuiltMessage},
+        {QString(), 1, 2, EntryOutcome::NotBuilt, kNotBuiltMessage},
     };
     const int dialogs = dialogCount();
     for (const Case& c : cases) {

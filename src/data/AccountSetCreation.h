@@ -1,0 +1,103 @@
+#pragma once
+// Creating an account set: the preset charts of accounts of cwFrm.mdb, the checks of the values
+// typed into the creation wizard, and the creation itself — registry row, database file and
+// preset rows made in one go, or none of them.
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace korvel {
+
+// The first entry of the preset list: start with an empty chart.
+inline const QString kNoPresetEntry = QStringLiteral("     ( 不选择 )");
+inline const QString kDefaultCodeStructure = QStringLiteral("4333");
+
+struct Preset {
+    int zdbh = 0;  // preset code
+    QString mc, xh, kjgs, bbXls, memo;
+    // A sort key beginning with "999" marks a preset no longer in force.
+    bool discontinued() const { return xh.startsWith(QStringLiteral("999")); }
+    // As the list shows it: code, four blanks, name.
+    QString entryText() const;
+};
+
+// The presets in list order (xh, then code); discontinued ones only when asked for. Empty when
+// cwFrm.mdb cannot be read.
+std::optional<std::vector<Preset>> LoadPresets(bool includeDiscontinued);
+// Any preset by its code, discontinued ones included.
+std::optional<Preset> FindPreset(int zdbh);
+// The list entries: kNoPresetEntry, then one per preset.
+QStringList PresetListEntries(const std::vector<Preset>& presets);
+// The code of a list entry: its first five characters as a number; 0 when they are none.
+int PresetCodeOfEntry(const QString& entry);
+
+// Texts of the explanation box beside the list.
+QString DefaultPresetExplanation();
+QString NoPresetExplanation();
+QString PresetExplanation(const Preset& preset);
+QString CodeStructureHint();
+
+// A preset's chart for the preview.
+struct PresetAccount {
+    QString dm, mc;
+    int jc = 1;
+};
+std::optional<std::vector<PresetAccount>> LoadPresetChart(int zdbh);
+// The name as the preview shows it: four blanks per level below the first.
+QString IndentedAccountName(const PresetAccount& a);
+
+// The quick-selection codes a preset account gets in a new account set. A sub-account is coded
+// from its parent's name followed by its own, so that typing the parent's initials and then the
+// sub-account's ("glfybg": 管理费用 办公费) narrows the pickers to it.
+QString PresetAccountPinyinCode(const QString& parentName, const QString& name);
+QString PresetAccountWubiCode(const QString& parentName, const QString& name);
+
+// The first rule the code structure breaks, as its message; empty when it is usable. Digits
+// only, no 0, 2 to 8 levels, at most 20 characters in all.
+QString CodeStructureProblem(const QString& kjgs);
+
+// What the wizard collects.
+struct NewAccountSet {
+    QString name;
+    QString unit;                                // dwmc
+    QString head, chief, auditor, bookkeeper;    // dwzg, dwkj, dwsh, dwjz
+    int beginYear = 0, beginMonth = 0;
+    QString kjgs = kDefaultCodeStructure;
+    int preset = -1;  // preset code; 0 for "( 不选择 )"; -1 when nothing is chosen
+};
+
+enum class NewAccountSetField { None, Name, BeginYear, BeginMonth, Unit, Head, Chief, Auditor, Bookkeeper, Preset, CodeStructure };
+// The wizard page (0 to 3) holding the field.
+int PageOfField(NewAccountSetField field);
+
+// Whether a registered account set has the name (both sides trimmed, letters in any case);
+// empty when the registry cannot be read.
+std::optional<bool> AccountSetNameTaken(const QString& name);
+
+// Trims the texts and checks them in the wizard's order: name, name not registered yet, unit
+// name, a preset chosen; then what the wizard's fields ensure as they are typed or left (code
+// structure, the four persons, start year within a hundred years of thisYear, start month).
+// Says the first refusal and names its field; None when everything is acceptable.
+NewAccountSetField ValidateNewAccountSet(NewAccountSet& s, int thisYear);
+
+struct CreatedAccountSet {
+    qint64 id = 0;
+    QString name;
+    QString dbname;  // "cw" + id + ".mdb", in the data root
+    QString bbXls;   // "报表定义_帐套" + id + ".xlsx", in the data root
+    bool workbookCopied = false;
+    int accounts = 0, auxAccounts = 0, definitions = 0, definitionLines = 0;
+};
+
+// Creates the account set of validated values: registry row, a copy of cwWrk.mdb filled with
+// the preset's accounts, auxiliary accounts and period-end definitions, and a copy of the
+// preset's report-definition workbook when it is there. All or nothing: on any failure the
+// failure is said and neither the row nor a file of this creation remains. progress is told
+// 0 to 100.
+std::optional<CreatedAccountSet> CreateAccountSet(const NewAccountSet& s,
+                                                  const std::function<void(int)>& progress = {});
+
+} // namespace korvel
