@@ -58,32 +58,9 @@ void midFn(sqlite3_context* ctx, int argc, sqlite3_value** argv)
     resultText(ctx, s.mid(start - 1, length));
 }
 
-int compareBytes(const char* a, int na, const char* b, int nb)
-{
-    const int c = std::memcmp(a, b, std::min(na, nb));
-    if (c != 0)
-        return c;
-    return (na > nb) - (na < nb);
-}
-
-bool isAscii(const char* p, int n)
-{
-    for (int i = 0; i < n; ++i)
-        if (static_cast<unsigned char>(p[i]) >= 0x80)
-            return false;
-    return true;
-}
-
 int gbkCompare(void*, int n1, const void* p1, int n2, const void* p2)
 {
-    const auto* a = static_cast<const char*>(p1);
-    const auto* b = static_cast<const char*>(p2);
-    // ASCII is the same in GBK: most codes never need converting.
-    if (isAscii(a, n1) && isAscii(b, n2))
-        return compareBytes(a, n1, b, n2);
-    const QByteArray ga = ToGbk(QString::fromUtf8(a, n1));
-    const QByteArray gb = ToGbk(QString::fromUtf8(b, n2));
-    return compareBytes(ga.constData(), ga.size(), gb.constData(), gb.size());
+    return CompareAsGbk(static_cast<const char*>(p1), n1, static_cast<const char*>(p2), n2);
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 #include "data/Gbk.h"
 #include "data/Rounding.h"
 
+#include <QStringList>
+#include <cstring>
 #include <gtest/gtest.h>
 
 using namespace korvel;
@@ -43,4 +45,21 @@ TEST(Gbk, CutNeverSplitsACharacter)
     EXPECT_EQ(GbkLeft(QStringLiteral("会计A"), 5), QStringLiteral("会计A"));
     EXPECT_EQ(GbkLeft(QStringLiteral("会计A"), 1), QString());
     EXPECT_EQ(GbkLeft(QStringLiteral("AB会"), 3), QStringLiteral("AB"));
+}
+
+TEST(Gbk, CompareAsGbkOrdersAsTheGbkBytes)
+{
+    const QStringList texts = {"",     "A",    "AB",     "a",      "中",  "中国", "阿",   "北京", "A公司",
+                               "（",   "1001", "1001甲", "锕",     "盄",  "€",    "😀",   "Z",    "z中"};
+    auto sign = [](int v) { return (v > 0) - (v < 0); };
+    for (const QString& x : texts)
+        for (const QString& y : texts) {
+            const QByteArray gx = ToGbk(x), gy = ToGbk(y);
+            const int bytes = sign(std::memcmp(gx.constData(), gy.constData(), std::min(gx.size(), gy.size())))
+                ? sign(std::memcmp(gx.constData(), gy.constData(), std::min(gx.size(), gy.size())))
+                : sign(gx.size() - gy.size());
+            const QByteArray ux = x.toUtf8(), uy = y.toUtf8();
+            EXPECT_EQ(sign(CompareAsGbk(ux.constData(), ux.size(), uy.constData(), uy.size())), bytes)
+                << x.toStdString() << " vs " << y.toStdString();
+        }
 }
