@@ -89,6 +89,23 @@ std::vector<Case> cases()
         {"floor/pzGL-sums-to-month", nullptr,
          QStringLiteral("SELECT kjdm, sum(jfje), sum(dfje) FROM pzGL WHERE year=? AND month<=? GROUP BY kjdm"),
          {book.year, book.month}},
+        // Floors of the same kind as the heavier queries: what reading the same lines costs at least.
+        {"floor/pzGL-sums-by-account-aux-to-month", nullptr,
+         QStringLiteral("SELECT kjdm, fzdm1, sum(jfje), sum(dfje), sum(jfsl), sum(dfsl) FROM pzGL "
+                        "WHERE year=? AND month<=? GROUP BY kjdm, fzdm1"),
+         {book.year, book.month}},
+        {"floor/pzGL-sums-by-account-aux-year", nullptr,
+         QStringLiteral("SELECT kjdm, fzdm1, sum(jfje), sum(dfje), sum(jfsl), sum(dfsl) FROM pzGL "
+                        "WHERE year=? GROUP BY kjdm, fzdm1"),
+         {book.year}},
+        {"floor/pzGL-lines-of-busy-leaf-year", nullptr,
+         QStringLiteral("SELECT * FROM pzGL WHERE year=? AND kjdm=? ORDER BY month, pzh, XhInPzh"),
+         {book.year, book.leaf}},
+        {"floor/pzGL-lines-of-busy-level1-year", nullptr,
+         QStringLiteral("SELECT * FROM pzGL WHERE year=? AND kjdm>=? AND kjdm<=? ORDER BY month, pzh, XhInPzh"),
+         {book.year, book.top, book.top + QStringLiteral("z")}},
+        {"floor/pzGL-lines-of-month", nullptr,
+         QStringLiteral("SELECT * FROM pzGL WHERE year=? AND month=? ORDER BY pzh, XhInPzh"), {book.year, book.month}},
     };
 }
 
