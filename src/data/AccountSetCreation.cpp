@@ -141,18 +141,19 @@ Copied copyPreset(int zdbh, const QString& kjgs, const QString& targetFile)
     Copied c;
     to.begin();
     try {
-        // Parents come before their sub-accounts in code order, so their names are known.
-        QHash<QString, QString> names;
+        // Parents come before their sub-accounts in code order, so their codes are known.
+        QHash<QString, std::pair<QString, QString>> codes;
         c.accounts = copyRows(frm, QStringLiteral("select dm,mc,py,wb,jc,mj,lb,fx,sx,hb,bz from kjkmGL0 where zdbh=?1 order by dm"),
                               zdbh, to, QStringLiteral("kjkmGL"), [&](QList<QPair<QString, QVariant>>& row) {
                                   const QString dm = field(row, QStringLiteral("dm")).toString().trimmed();
                                   const QString mc = field(row, QStringLiteral("mc")).toString().trimmed();
-                                  names.insert(dm, mc);
-                                  const QString parent = names.value(ParentCode(kjgs, dm));
+                                  const auto parent = codes.value(ParentCode(kjgs, dm));
                                   if (field(row, QStringLiteral("py")).toString().isEmpty())
-                                      setField(row, QStringLiteral("py"), PresetAccountPinyinCode(parent, mc));
+                                      setField(row, QStringLiteral("py"), PresetAccountPinyinCode(parent.first, mc));
                                   if (field(row, QStringLiteral("wb")).toString().isEmpty())
-                                      setField(row, QStringLiteral("wb"), PresetAccountWubiCode(parent, mc));
+                                      setField(row, QStringLiteral("wb"), PresetAccountWubiCode(parent.second, mc));
+                                  codes.insert(dm, {field(row, QStringLiteral("py")).toString(),
+                                                    field(row, QStringLiteral("wb")).toString()});
                               });
         c.aux = copyRows(frm, QStringLiteral("select bh,mc,py,wb,sx,dwmc,bz from fzkmGL0 where zdbh=?1 order by bh,mc"), zdbh,
                          to, QStringLiteral("fzkmGL"), [](QList<QPair<QString, QVariant>>& row) {
@@ -303,12 +304,15 @@ std::optional<std::vector<PresetAccount>> LoadPresetChart(int zdbh)
 
 QString IndentedAccountName(const PresetAccount& a) { return QString(4 * std::max(0, a.jc - 1), QLatin1Char(' ')) + a.mc; }
 
-QString PresetAccountPinyinCode(const QString& parentName, const QString& name)
+QString PresetAccountPinyinCode(const QString& parentCode, const QString& name)
 {
-    return AccountPinyinCode(parentName + name);
+    return parentCode + AccountPinyinCode(name);
 }
 
-QString PresetAccountWubiCode(const QString& parentName, const QString& name) { return AccountWubiCode(parentName + name); }
+QString PresetAccountWubiCode(const QString& parentCode, const QString& name)
+{
+    return parentCode + AccountWubiCode(name);
+}
 
 QString CodeStructureProblem(const QString& kjgs)
 {

@@ -49,11 +49,12 @@ std::optional<std::vector<PresetAccount>> LoadPresetChart(int zdbh);
 // The name as the preview shows it: four blanks per level below the first.
 QString IndentedAccountName(const PresetAccount& a);
 
-// The quick-selection codes a preset account gets in a new account set. A sub-account is coded
-// from its parent's name followed by its own, so that typing the parent's initials and then the
-// sub-account's ("glfybg": 管理费用 办公费) narrows the pickers to it.
-QString PresetAccountPinyinCode(const QString& parentName, const QString& name);
-QString PresetAccountWubiCode(const QString& parentName, const QString& name);
+// The quick-selection codes a preset account gets in a new account set: a sub-account's code is
+// its parent's code followed by its own, so that typing the parent's initials and then the
+// sub-account's ("glfybg": 管理费用 办公费) narrows the pickers to it, while sub-accounts of one
+// parent keep codes of their own. parentCode is empty for a level-1 account.
+QString PresetAccountPinyinCode(const QString& parentCode, const QString& name);
+QString PresetAccountWubiCode(const QString& parentCode, const QString& name);
 
 // The first rule the code structure breaks, as its message; empty when it is usable. Digits
 // only, no 0, 2 to 8 levels, at most 20 characters in all.

@@ -244,6 +244,15 @@ TEST(AccountSetCreation, QuickCodesOfTheDemonstrationFindItsAccounts)
         ASSERT_FALSE(r.isEmpty()) << c.typed;
         EXPECT_EQ(r[1].toString(), QString::fromUtf8(c.dm)) << c.typed;  // column 1 is dm
     }
+    // Sub-accounts of one parent keep codes of their own.
+    const auto subs = rows(made->dbname, QStringLiteral("select py from kjkmGL where dm like '2221___' order by dm"), {});
+    QSet<QString> distinct;
+    for (const auto& r : subs)
+        distinct.insert(r[0].toString());
+    EXPECT_GT(subs.size(), 5u);
+    EXPECT_EQ(static_cast<size_t>(distinct.size()), subs.size());
+    EXPECT_EQ(scalar(made->dbname, QStringLiteral("select py from kjkmGL where dm = '2221001'"), {}).toString(),
+              QStringLiteral("yjsfyjzzs"));
     // 预付账款 (1123) shares the code yfzk and comes first: the demonstration picks 2202 from the list.
     const SqlCondition yfzk = CodeSearchSql(kmColumns, QStringLiteral("yfzk"));
     QStringList found;
