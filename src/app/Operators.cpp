@@ -34,11 +34,14 @@ bool isMakerOfVouchers(const QString& name)
 
 } // namespace
 
-std::vector<Operator> LoadOperators()
+std::vector<Operator> LoadOperators(bool* readable)
 {
     std::vector<Operator> ops;
     DatasetVar ds;
-    if (!OpenQuery(ds, kSys, QStringLiteral("select * from urGL order by rowid")))
+    const bool ok = OpenQuery(ds, kSys, QStringLiteral("select * from urGL order by rowid"));
+    if (readable)
+        *readable = ok;
+    if (!ok)
         return ops;
     for (; !ds->eof(); ds->next())
         ops.push_back({norm(ds->text(QStringLiteral("bh"))), norm(ds->text(QStringLiteral("mc"))),
@@ -126,7 +129,13 @@ bool ChangePassword(const QString& code, const QString& newPassword)
 
 bool MayManageOperators(const QString& code, const QString& password)
 {
-    const auto ops = LoadOperators();
+    // An unreadable table is not an empty one: it opens nothing.
+    bool readable = false;
+    const auto ops = LoadOperators(&readable);
+    if (!readable) {
+        ShowMessage(QStringLiteral("无法读取操作员数据(cwSys.mdb)！"));
+        return false;
+    }
     const bool anyPassword = std::any_of(ops.begin(), ops.end(), [](const Operator& o) { return !o.mm.isEmpty(); });
     if (ops.size() <= 1 && !anyPassword)
         return true;
@@ -155,10 +164,13 @@ bool SaveOperator(const QString& originalCode, const QString& code, const QStrin
         ShowMessage(QStringLiteral("两次密码不符"));
         return false;
     }
-    const auto ops = LoadOperators();
+    bool readable = false;
+    const auto ops = LoadOperators(&readable);
     const auto self = adding ? std::nullopt : FindOperator(ops, originalCode);
-    if (!adding && !self)
+    if (!readable || (!adding && !self)) {
+        ShowMessage(QStringLiteral("保存失败！"));
         return false;
+    }
     for (const Operator& o : ops) {
         if (self && o.bh == self->bh)
             continue;
@@ -175,13 +187,14 @@ bool SaveOperator(const QString& originalCode, const QString& code, const QStrin
     const int admins = static_cast<int>(std::count_if(ops.begin(), ops.end(), [](const Operator& o) { return o.isAdmin; }));
     if (ops.empty() || (self && self->isAdmin && admins <= 1))
         isAdmin = true;
-    if (adding) {
-        const QString hash = HashPassword(NormalizePassword(password));
-        return ExecuteCommand(kSys, QStringLiteral("insert into urGL (bh, mc, mm, IsAdmin, qx) values (?1, ?2, ?3, ?4, '')"),
-                              {bh, mc, hash, isAdmin});
-    }
-    return ExecuteCommand(kSys, QStringLiteral("update urGL set bh = ?1, mc = ?2, IsAdmin = ?3 where lower(trim(bh)) = ?4"),
-                          {bh, mc, isAdmin, self->bh});
+    const bool saved = adding
+        ? ExecuteCommand(kSys, QStringLiteral("insert into urGL (bh, mc, mm, IsAdmin, qx) values (?1, ?2, ?3, ?4, '')"),
+                         {bh, mc, HashPassword(NormalizePassword(password)), isAdmin})
+        : ExecuteCommand(kSys, QStringLiteral("update urGL set bh = ?1, mc = ?2, IsAdmin = ?3 where lower(trim(bh)) = ?4"),
+                         {bh, mc, isAdmin, self->bh});
+    if (!saved)
+        ShowMessage(QStringLiteral("保存失败！"));
+    return saved;
 }
 
 bool DeleteOperator(const QString& code)
@@ -201,7 +214,11 @@ bool DeleteOperator(const QString& code)
     }
     if (!AskYesNo(QStringLiteral("确实要删除操作员【") + op->mc + QStringLiteral("】吗？")))
         return false;
-    return ExecuteCommand(kSys, QStringLiteral("delete from urGL where lower(trim(bh)) = ?1"), {op->bh});
+    if (!ExecuteCommand(kSys, QStringLiteral("delete from urGL where lower(trim(bh)) = ?1"), {op->bh})) {
+        ShowMessage(QStringLiteral("删除失败！"));
+        return false;
+    }
+    return true;
 }
 
 bool SaveRights(const QString& code, const QString& rights)

@@ -15,8 +15,8 @@ struct Operator {
     QString qx;      // rights string
 };
 
-// The operators in table order; empty when cwSys.mdb cannot be read.
-std::vector<Operator> LoadOperators();
+// The operators in table order; empty when cwSys.mdb cannot be read (readable tells which).
+std::vector<Operator> LoadOperators(bool* readable = nullptr);
 std::optional<Operator> FindOperator(const std::vector<Operator>& ops, const QString& code);
 
 // A password as it is compared: trimmed, lower-cased, at most 10 characters.

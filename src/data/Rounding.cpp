@@ -7,10 +7,11 @@
 
 namespace korvel {
 
-double RoundHalfEven(double value, int decimals)
+namespace {
+
+// Rounds by the decimal digits of the value: exact for halves such as 2.675.
+double roundByDigits(double value, int decimals)
 {
-    if (!std::isfinite(value) || value == 0.0)
-        return value;
     // The shortest decimal text that reads back as this double is the value the user typed.
     char buf[64];
     auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific);
@@ -58,6 +59,29 @@ double RoundHalfEven(double value, int decimals)
     std::from_chars(text.data(), text.data() + text.size(), out);
     return negative ? -out : out;
 }
+
+} // namespace
+
+double RoundHalfEven(double value, int decimals)
+{
+    if (!std::isfinite(value) || value == 0.0)
+        return value;
+    // Most values lie nowhere near a half: then the scaled value rounds the same way whatever its
+    // binary noise, and k / 10^d is the double nearest to the decimal result. The SQL round()
+    // runs this for every row, so the digit-by-digit way is kept for the values that need it.
+    if (decimals >= 0 && decimals <= 8) {
+        static constexpr double kPowers[] = {1, 10, 100, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8};
+        const double p = kPowers[decimals];
+        const double scaled = value * p;
+        if (std::fabs(scaled) < 1e9) {
+            const double fraction = std::fabs(scaled - std::floor(scaled));
+            if (std::fabs(fraction - 0.5) > 1e-6)
+                return std::round(scaled) / p;
+        }
+    }
+    return roundByDigits(value, decimals);
+}
+
 
 long long AmountCents(double v) { return std::llround(RoundAmount(v) * 100.0); }
 

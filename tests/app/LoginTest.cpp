@@ -7,6 +7,7 @@
 #include "support/Book.h"
 #include "support/ScriptedPrompt.h"
 
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -184,4 +185,14 @@ TEST(Rights, ConfirmPasswordComparesTheFirstTenCharacters)
     EXPECT_FALSE(ConfirmPassword(QStringLiteral("密码确认"), QStringLiteral("请输入你的密码")));
     EXPECT_FALSE(ConfirmPassword(QStringLiteral("密码确认"), QStringLiteral("请输入你的登陆密码mm："), true));
     appContext() = AppContext{};
+}
+
+TEST(Login, AnUnreadableOperatorTableOpensNothing)
+{
+    TempDataRoot root;
+    PromptGuard p;
+    QFile::remove(root.file(QStringLiteral("cwSys.mdb")));
+    EXPECT_FALSE(MayManageOperators(QString(), QString()));
+    EXPECT_FALSE(SaveOperator(QString(), QStringLiteral("1"), QStringLiteral("甲"), QString(), QString(), false));
+    EXPECT_EQ(p->messages, (QStringList{QStringLiteral("无法读取操作员数据(cwSys.mdb)！"), QStringLiteral("保存失败！")}));
 }

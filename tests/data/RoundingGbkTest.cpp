@@ -63,3 +63,15 @@ TEST(Gbk, CompareAsGbkOrdersAsTheGbkBytes)
                 << x.toStdString() << " vs " << y.toStdString();
         }
 }
+
+TEST(Rounding, AgreesWithIntegerHalfEvenOnEveryThousandth)
+{
+    // k / 1000 rounded to cents: the last digit decides, 5 goes to the even cent.
+    for (long long k = -200000; k <= 200000; ++k) {
+        const long long cents = k / 10, rest = k % 10;
+        long long expected = cents;
+        if (std::llabs(rest) > 5 || (std::llabs(rest) == 5 && cents % 2 != 0))
+            expected += rest > 0 ? 1 : -1;
+        ASSERT_DOUBLE_EQ(RoundHalfEven(static_cast<double>(k) / 1000.0, 2), static_cast<double>(expected) / 100.0) << k;
+    }
+}
