@@ -1,11 +1,15 @@
 // korvel_bench: the stored queries behind the balance lists, ledgers, voucher list and year end,
-// timed on a synthetic book the way the windows open them (a Dataset reading every row).
+// timed on a synthetic book: each statement stepped through with every value read ("query/…"),
+// and opened the way the windows open it, a Dataset reading every row ("dataset/…").
 //
 //   korvel_bench [--lines=N] [--accounts=A] [--aux=K] [--seed=S] [benchmark flags]
+//   korvel_bench --book=FILE [benchmark flags]
+//       (an account set made before, e.g. by gen-book; its catalogue gets the queries of this build)
 //
 // The book size also comes from KORVEL_BENCH_LINES; the default is a tiny book for the test run.
 #include "app/AppContext.h"
 #include "data/MyDBUtils.h"
+#include "data/StoredQueries.h"
 #include "data/SyntheticBook.h"
 
 #include <QCoreApplication>
@@ -13,6 +17,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -42,7 +47,33 @@ struct Case {
     Params params;
 };
 
-void runCase(benchmark::State& state, const Case& c)
+// How a run reads the rows: stepping the statement and taking every column's value through the
+// C API (the query's own time), or into a Dataset as the windows open it.
+enum class Reading { Step, Dataset };
+
+qint64 stepAll(const Case& c)
+{
+    Connection conn(book.file);
+    Statement st(conn, ExpandStoredQueries(conn, c.sql), c.params);
+    const int n = st.columnCount();
+    qint64 rows = 0;
+    double sink = 0;
+    while (st.step()) {
+        ++rows;
+        for (int i = 0; i < n; ++i) {
+            switch (sqlite3_column_type(st.handle(), i)) {
+            case SQLITE_INTEGER: sink += static_cast<double>(sqlite3_column_int64(st.handle(), i)); break;
+            case SQLITE_FLOAT: sink += sqlite3_column_double(st.handle(), i); break;
+            case SQLITE_TEXT: sink += sqlite3_column_bytes(st.handle(), i); break;
+            default: break;
+            }
+        }
+    }
+    benchmark::DoNotOptimize(sink);
+    return rows;
+}
+
+void runCase(benchmark::State& state, const Case& c, Reading reading)
 {
     static thread_local std::string error;
     if (c.query && !ObjectExists(book.file, QString::fromLatin1(c.query), ObjectKind::StoredQuery)) {
@@ -53,8 +84,12 @@ void runCase(benchmark::State& state, const Case& c)
     qint64 rows = 0;
     for (auto _ : state) {
         try {
-            const Dataset ds(book.file, c.sql, c.params);
-            rows = ds.recordCount();
+            if (reading == Reading::Step) {
+                rows = stepAll(c);
+            } else {
+                const Dataset ds(book.file, c.sql, c.params);
+                rows = ds.recordCount();
+            }
             benchmark::DoNotOptimize(rows);
         } catch (const DbError& e) {
             queryFailed = true;
@@ -149,6 +184,7 @@ int main(int argc, char** argv)
     o.aux = static_cast<int>(toNumber(takeFlag(argc, argv, "aux"), o.lines >= 100000 ? 500 : 100));
     o.seed = static_cast<quint64>(toNumber(takeFlag(argc, argv, "seed"), 1));
     o.year = book.year;
+    const std::string kept = takeFlag(argc, argv, "book");
 
     // A data root of its own, made from the freshly built system databases.
     QTemporaryDir dir(QStringLiteral("/tmp/korvelbench_XXXXXX"));
@@ -172,13 +208,21 @@ int main(int argc, char** argv)
     QElapsedTimer clock;
     clock.start();
     try {
-        const SyntheticAccountSet set = CreateSyntheticAccountSet(QStringLiteral("基准账套"), o);
-        book.file = root + set.file;
-        std::fprintf(stderr, "korvel_bench: book of %lld lines, %lld vouchers, %d accounts (%d last level), %d auxiliary "
-                             "accounts, %d opening rows made in %.1f s\n",
-                     static_cast<long long>(set.stats.lines), static_cast<long long>(set.stats.vouchers), set.stats.accounts,
-                     set.stats.lastLevel, set.stats.aux, set.stats.openingRows, clock.elapsed() / 1000.0);
+        if (kept.empty()) {
+            const SyntheticAccountSet set = CreateSyntheticAccountSet(QStringLiteral("基准账套"), o);
+            book.file = root + set.file;
+            std::fprintf(stderr, "korvel_bench: book of %lld lines, %lld vouchers, %d accounts (%d last level), %d auxiliary "
+                                 "accounts, %d opening rows made in %.1f s\n",
+                         static_cast<long long>(set.stats.lines), static_cast<long long>(set.stats.vouchers),
+                         set.stats.accounts, set.stats.lastLevel, set.stats.aux, set.stats.openingRows,
+                         clock.elapsed() / 1000.0);
+        } else {
+            book.file = QString::fromStdString(kept);
+        }
         Connection c(book.file);
+        if (!kept.empty())  // time the queries of this build, not those the book was made with
+            LoadStoredQueries(c, QStringLiteral(KORVEL_QUERIES_DIR));
+        book.year = c.scalar(QStringLiteral("select min(year) from pzGL")).toInt();
         book.leaf = c.scalar(QStringLiteral("select kjdm from pzGL group by kjdm order by count(*) desc, kjdm limit 1")).toString();
         book.top = c.scalar(QStringLiteral("select substr(kjdm, 1, 4) from pzGL group by 1 order by count(*) desc, 1 limit 1"))
                        .toString();
@@ -189,9 +233,12 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    for (const Case& c : cases())
-        benchmark::RegisterBenchmark(c.label, [c](benchmark::State& state) { runCase(state, c); })
-            ->Unit(benchmark::kMillisecond);
+    for (const Reading reading : {Reading::Step, Reading::Dataset})
+        for (const Case& c : cases()) {
+            const std::string label = std::string(reading == Reading::Step ? "query/" : "dataset/") + c.label;
+            benchmark::RegisterBenchmark(label.c_str(), [c, reading](benchmark::State& state) { runCase(state, c, reading); })
+                ->Unit(benchmark::kMillisecond);
+        }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

@@ -96,10 +96,10 @@ CREATE INDEX pzGL_fzdm1 ON pzGL (fzdm1);
 -- Voucher lines in entry order within each voucher: the voucher list, printing and export read a
 -- month's lines ordered by year, month, pzh, XhInPzh without sorting them.
 CREATE INDEX pzGL_ympx ON pzGL (year, month, pzh, XhInPzh);
--- Month balances: one pass over a year's lines in account order, read from the index alone.
-CREATE INDEX pzGL_ykfm ON pzGL (year, kjdm, fzdm1, month, jfje, dfje, jfsl, dfsl);
 -- Ledger lines of an account and year in ledger order, read from the index alone.
 CREATE INDEX pzGL_ledger ON pzGL (year, kjdm, month, pzh, XhInPzh, jfje, dfje, day, fjs, zy);
+-- Month and year totals of the lines (pzSum, pzYear), kept by triggers: cwWrk_totals.sql,
+-- made by tools/gen_totals.py and appended to this file by the build.
 
 -- Opening balances: one row per account and auxiliary account per year.
 CREATE TABLE yeGL (

@@ -12,10 +12,10 @@
 WITH
 kx1_part AS (
   SELECT kjdm, 0 AS ncJE, 0 AS JE, 0 AS jfQ, 0 AS dfQ,
-         total(jfje) FILTER (WHERE month = CAST(?4 AS INTEGER)) AS jfYJ,
-         total(dfje) FILTER (WHERE month = CAST(?4 AS INTEGER)) AS dfYJ,
-         total(jfje) AS jf, total(dfje) AS df
-  FROM pzGL
+         total(jf) FILTER (WHERE month = CAST(?4 AS INTEGER)) / 100 AS jfYJ,
+         total(df) FILTER (WHERE month = CAST(?4 AS INTEGER)) / 100 AS dfYJ,
+         total(jf) / 100 AS jf, total(df) / 100 AS df
+  FROM pzSum
   WHERE year = CAST(?3 AS INTEGER) AND month <= CAST(?4 AS INTEGER) AND kjdm >= ?1 AND kjdm <= ?2
   GROUP BY kjdm
   UNION ALL

@@ -8,16 +8,14 @@
 -- credit totals, 2 decimals), jfslHJ, dfslHJ (debit and credit quantities or foreign amounts,
 -- 4 decimals). The names compare in the gbk collation, so a caller's "order by fzkmmc" sorts
 -- them as users expect.
--- One pass over the year's lines in the order of the index pzGL_ykfm; the names are looked up
--- per result row.
+-- Read from the month totals (pzSum) in their own order; the names are looked up per row.
 SELECT CAST(?3 AS INTEGER) AS year, pz.month AS month, pz.kjdm AS kjdm,
        coalesce((SELECT km.mc FROM kjkmGL AS km WHERE km.dm = pz.kjdm), '') COLLATE gbk AS kjkmmc,
        coalesce((SELECT fz.mc FROM fzkmGL AS fz WHERE fz.id = pz.fzdm1 AND pz.fzdm1 <> 0), '') COLLATE gbk
          AS fzkmmc,
        pz.fzdm1 AS fzdm1,
-       round(sum(pz.jfje), 2) AS jfjeHJ, round(sum(pz.dfje), 2) AS dfjeHJ,
-       round(sum(pz.jfsl), 4) AS jfslHJ, round(sum(pz.dfsl), 4) AS dfslHJ
-FROM pzGL AS pz
+       round(pz.jf / 100.0, 2) AS jfjeHJ, round(pz.df / 100.0, 2) AS dfjeHJ,
+       round(pz.jfsl / 10000.0, 4) AS jfslHJ, round(pz.dfsl / 10000.0, 4) AS dfslHJ
+FROM pzSum AS pz
 WHERE pz.year = CAST(?3 AS INTEGER) AND pz.kjdm >= ?1 AND pz.kjdm <= ?2
-GROUP BY pz.kjdm, pz.fzdm1, pz.month
 ORDER BY pz.kjdm, pz.fzdm1, pz.month

@@ -8,16 +8,13 @@
 -- jfjeHJ, dfjeHJ (the month's debit and credit totals, rounded to 2 decimals).
 SELECT CAST(?3 AS INTEGER) AS year, zz.month AS month, zz.kjdm AS kjdm,
        coalesce(km.mc, '') AS mc,
-       round(sum(zz.jf), 2) AS jfjeHJ, round(sum(zz.df), 2) AS dfjeHJ
-FROM (SELECT substr(mx.kjdm, 1, (SELECT coalesce((SELECT min(length(dm)) FROM kjkmGL WHERE jc = 1),
-                                                 (SELECT min(length(dm)) FROM kjkmGL))))
+       round(total(zz.jf) / 100, 2) AS jfjeHJ, round(total(zz.df) / 100, 2) AS dfjeHJ
+FROM (SELECT substr(s.kjdm, 1, (SELECT coalesce((SELECT min(length(dm)) FROM kjkmGL WHERE jc = 1),
+                                                (SELECT min(length(dm)) FROM kjkmGL))))
                AS kjdm,
-             mx.month AS month, mx.jf AS jf, mx.df AS df
-      FROM (SELECT pz.kjdm AS kjdm, pz.fzdm1 AS fzdm1, pz.month AS month,
-                   sum(pz.jfje) AS jf, sum(pz.dfje) AS df
-            FROM pzGL AS pz
-            WHERE pz.year = CAST(?3 AS INTEGER) AND pz.kjdm >= ?1
-            GROUP BY pz.kjdm, pz.fzdm1, pz.month) AS mx) AS zz
+             s.month AS month, s.jf AS jf, s.df AS df
+      FROM pzSum AS s
+      WHERE s.year = CAST(?3 AS INTEGER) AND s.kjdm >= ?1) AS zz
 LEFT JOIN kjkmGL AS km ON km.dm = zz.kjdm
 WHERE zz.kjdm >= ?1 AND zz.kjdm <= ?2
 GROUP BY zz.kjdm, zz.month

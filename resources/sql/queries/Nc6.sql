@@ -12,28 +12,42 @@
 -- kjsx and fzsx are the account's and the auxiliary account's current properties, so rows that
 -- carry an older property (changed during the year) merge into one; for an account or auxiliary
 -- account that no longer exists the property stored with its opening row is kept, else 0.
--- The lines are summed in one pass in the order of the index pzGL_ykfm.
-SELECT cl.kjdm AS kjdm, cl.fzdm1 AS fzdm1, cl.kjsx AS kjsx, cl.fzsx AS fzsx,
-       cl.je AS ncJE, cl.sl AS ncSL, cl.je AS JE, cl.sl AS SL
-FROM (SELECT nc.kjdm AS kjdm, nc.fzdm1 AS fzdm1,
-             coalesce(km.sx, max(nc.kjsx), 0) AS kjsx,
-             CASE WHEN nc.fzdm1 = 0 THEN 0 ELSE coalesce(fz.sx, max(nc.fzsx), 0) END AS fzsx,
-             round(total(nc.je) + CASE WHEN km.fx = 1 THEN total(nc.df) - total(nc.jf)
-                                       ELSE total(nc.jf) - total(nc.df) END, 2) AS je,
-             round(total(nc.sl) + CASE WHEN km.fx = 1 THEN total(nc.dfsl) - total(nc.jfsl)
-                                       ELSE total(nc.jfsl) - total(nc.dfsl) END, 4) AS sl
-      FROM (SELECT ye.kjdm AS kjdm, ye.fzdm1 AS fzdm1, ye.kjsx AS kjsx, ye.fzsx AS fzsx,
-                   ye.JE AS je, ye.SL AS sl, 0 AS jf, 0 AS df, 0 AS jfsl, 0 AS dfsl
-            FROM yeGL AS ye
-            WHERE ye.year = CAST(?1 AS INTEGER)
-            UNION ALL
-            SELECT pz.kjdm, pz.fzdm1, NULL, NULL, 0, 0,
-                   total(pz.jfje), total(pz.dfje), total(pz.jfsl), total(pz.dfsl)
-            FROM pzGL AS pz
-            WHERE pz.year = CAST(?1 AS INTEGER)
-            GROUP BY pz.kjdm, pz.fzdm1) AS nc
-      LEFT JOIN kjkmGL AS km ON km.dm = nc.kjdm
-      LEFT JOIN fzkmGL AS fz ON fz.id = nc.fzdm1 AND nc.fzdm1 <> 0
-      GROUP BY nc.kjdm, nc.fzdm1) AS cl
-WHERE cl.je <> 0 OR cl.sl <> 0
-ORDER BY cl.kjdm, cl.fzdm1
+-- The lines' totals are the year totals of pzYear (January to December). Both parts of the union
+-- come in key order and are merged, not sorted (same column affinities in both parts).
+WITH
+-- The year's opening rows, one per pair (several rows of a pair add up).
+nc_y AS (
+  SELECT kjdm, fzdm1, total(JE) AS je, total(SL) AS sl, max(kjsx) AS kjsx, max(fzsx) AS fzsx
+  FROM yeGL
+  WHERE year = CAST(?1 AS INTEGER)
+  GROUP BY kjdm, fzdm1
+)
+SELECT kjdm, fzdm1, kjsx, fzsx, je AS ncJE, sl AS ncSL, je AS JE, sl AS SL
+FROM (
+  -- Pairs with lines, each with its opening.
+  SELECT s.kjdm AS kjdm, s.fzdm1 AS fzdm1,
+         coalesce(km.sx, y.kjsx, 0) AS kjsx,
+         CASE WHEN s.fzdm1 = 0 THEN 0 ELSE coalesce(fz.sx, y.fzsx, 0) END AS fzsx,
+         round(coalesce(y.je, 0)
+               + (CASE WHEN km.fx = 1 THEN s.df12 - s.jf12 ELSE s.jf12 - s.df12 END) / 100.0, 2) AS je,
+         round(coalesce(y.sl, 0)
+               + (CASE WHEN km.fx = 1 THEN s.dfsl12 - s.jfsl12 ELSE s.jfsl12 - s.dfsl12 END) / 10000.0, 4) AS sl
+  FROM pzYear AS s
+  LEFT JOIN nc_y AS y ON y.kjdm = s.kjdm AND y.fzdm1 = s.fzdm1
+  LEFT JOIN kjkmGL AS km ON km.dm = s.kjdm
+  LEFT JOIN fzkmGL AS fz ON fz.id = s.fzdm1 AND s.fzdm1 <> 0
+  WHERE s.year = CAST(?1 AS INTEGER)
+  UNION ALL
+  -- Opening rows of pairs without lines.
+  SELECT y.kjdm, y.fzdm1,
+         coalesce(km.sx, y.kjsx, 0),
+         CASE WHEN y.fzdm1 = 0 THEN 0 ELSE coalesce(fz.sx, y.fzsx, 0) END,
+         round(y.je, 2), round(y.sl, 4)
+  FROM nc_y AS y
+  LEFT JOIN kjkmGL AS km ON km.dm = y.kjdm
+  LEFT JOIN fzkmGL AS fz ON fz.id = y.fzdm1 AND y.fzdm1 <> 0
+  WHERE NOT EXISTS (SELECT 1 FROM pzYear AS s
+                    WHERE s.year = CAST(?1 AS INTEGER) AND s.kjdm = y.kjdm AND s.fzdm1 = y.fzdm1)
+)
+WHERE je <> 0 OR sl <> 0
+ORDER BY kjdm, fzdm1

@@ -30,14 +30,12 @@ mx_l AS (
   FROM pzGL g
   WHERE g.kjdm >= ?1 AND g.kjdm <= ?2 AND g.year = CAST(?3 AS INTEGER)
 ),
--- Month totals, read again from the index: cheaper than keeping the lines for a second pass.
+-- Month totals, from the month totals kept per account and auxiliary account (in cents too).
 mx_m AS (
-  SELECT g.kjdm, g.month,
-         sum(CAST(g.jfje * 100 + CASE WHEN g.jfje < 0 THEN -0.5 ELSE 0.5 END AS INTEGER)) AS jf,
-         sum(CAST(g.dfje * 100 + CASE WHEN g.dfje < 0 THEN -0.5 ELSE 0.5 END AS INTEGER)) AS df
-  FROM pzGL g
-  WHERE g.kjdm >= ?1 AND g.kjdm <= ?2 AND g.year = CAST(?3 AS INTEGER)
-  GROUP BY g.year, g.kjdm, g.month
+  SELECT kjdm, month, sum(jf) AS jf, sum(df) AS df
+  FROM pzSum
+  WHERE kjdm >= ?1 AND kjdm <= ?2 AND year = CAST(?3 AS INTEGER)
+  GROUP BY kjdm, month
 ),
 mx_o AS (
   SELECT kjdm,
