@@ -1,6 +1,7 @@
 #include "data/SqlFunctions.h"
 
 #include "data/Gbk.h"
+#include "data/LedgerLines.h"
 #include "data/Rounding.h"
 
 #include <QString>
@@ -74,6 +75,7 @@ void RegisterSqlFunctions(sqlite3* db)
     sqlite3_create_function(db, "mid", 2, flags, nullptr, midFn, nullptr, nullptr);
     sqlite3_create_function(db, "mid", 3, flags, nullptr, midFn, nullptr, nullptr);
     sqlite3_create_collation(db, "gbk", SQLITE_UTF8, nullptr, gbkCompare);
+    RegisterLedgerLines(db);
 }
 
 } // namespace korvel

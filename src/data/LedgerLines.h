@@ -1,0 +1,43 @@
+#pragma once
+// The lines of the general ledger (zbzz13) and the detail ledger (zbmxA13): per ledger the
+// opening line, the voucher lines with their running balance, and after each month's last line
+// the month total and the cumulative total. Built in one ordered pass over the accounts' lines,
+// which a query with window functions over a sorted union cannot match on large books; the two
+// stored queries select them from the table-valued function
+//   ledger_lines(kind, lowest code, highest code, year)   kind 'general' or 'detail'
+// registered on every connection.
+#include <QByteArray>
+
+#include <optional>
+#include <vector>
+
+struct sqlite3;
+
+namespace korvel {
+
+enum class LedgerKind {
+    General,  // per voucher, the accounts of the range rolled up to the lowest code's length
+    Detail,   // per voucher line, one ledger per account of the range
+};
+
+struct LedgerLine {
+    int flag = 0;  // 0 "上年结转", 1 "上月结转", 3 a voucher line, 8 "月    计", 9 "累    计"
+    int year = 0;
+    int month = 0;
+    // A voucher line's own values; empty on the other lines (and where the line has none).
+    std::optional<int> day, pzh, xhInPzh, fjs;
+    QByteArray zy;  // UTF-8; a null array for a voucher line without a summary
+    QByteArray kjdm;
+    int kjfx = 0;        // the ledger account's direction, 0 debit, 1 credit
+    qint64 jf = 0;       // debit, cents
+    qint64 df = 0;       // credit, cents
+    qint64 balance = 0;  // running balance after the line in the account's direction, cents
+};
+
+// The ledger lines of the accounts with codes lo..hi in year, in ledger order. Throws DbError.
+std::vector<LedgerLine> LedgerLines(sqlite3* db, LedgerKind kind, const QByteArray& lo, const QByteArray& hi, int year);
+
+// Registers ledger_lines on a connection.
+void RegisterLedgerLines(sqlite3* db);
+
+} // namespace korvel
