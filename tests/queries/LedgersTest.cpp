@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <map>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -328,4 +329,125 @@ TEST(Ledgers, FixedAssetLedgerOfOneCard)
                                         "5|3|8|1|计提折旧|13|0.00|300.00|4800.00|0.0000|0.0000",
                                         "5|8|||月    计|13|0.00|300.00|4800.00|0.0000|0.0000",
                                         "5|9|||累    计|13|0.00|300.00|4800.00|0.0000|0.0000"}));
+}
+
+// Random books started in mid-year: every general and detail ledger against running sums of the
+// written lines, in cents.
+TEST(Ledgers, RandomBooksAgreeWithPlainRunningSums)
+{
+    Book book(QStringLiteral("4222"), 2024, 4);
+    struct Acc {
+        const char* dm;
+        int fx;
+        bool mj;
+    };
+    const Acc chart[] = {{"1001", 0, true},   {"1002", 0, false},  {"100201", 0, true}, {"100202", 1, true},
+                         {"2202", 1, false},  {"220201", 1, true}, {"220202", 0, true}, {"6001", 1, true},
+                         {"6602", 0, false},  {"660201", 0, true}, {"660202", 0, true}};
+    std::map<std::string, int> fxOf;
+    std::vector<std::string> leaves;
+    for (const Acc& a : chart) {
+        book.account({QString::fromLatin1(a.dm), QStringLiteral("科目"), 0, a.fx, 0, a.mj});
+        fxOf[a.dm] = a.fx;
+        if (a.mj)
+            leaves.push_back(a.dm);
+    }
+    std::mt19937 rng(4711);
+    auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); };
+    auto cents = [&] { return std::uniform_int_distribution<qint64>(-2000, 90000)(rng); };
+
+    struct Open {
+        qint64 je = 0, jf = 0, df = 0;
+    };
+    std::map<std::string, Open> openings;  // by leaf
+    for (const std::string& leaf : leaves) {
+        if (pick(3) == 0)
+            continue;
+        Open& o = openings[leaf];
+        o = {cents(), cents(), cents()};
+        book.opening({.year = 2024, .month = 4, .kjdm = QString::fromStdString(leaf), .JE = o.je / 100.0,
+                      .jfjeLJ = o.jf / 100.0, .dfjeLJ = o.df / 100.0});
+    }
+    struct Line {
+        int month, pzh, xh;
+        std::string kjdm;
+        qint64 jf, df;
+    };
+    std::vector<Line> lines;
+    book.db().begin();
+    for (int month : {4, 5, 7, 9, 12}) {  // June, August, October and November have none
+        for (int pzh = 1; pzh <= 12; ++pzh) {
+            const int n = 1 + pick(4);
+            for (int xh = 1; xh <= n; ++xh) {
+                const Line l{month, pzh, xh, leaves[pick(int(leaves.size()))], pick(2) ? cents() : 0, pick(2) ? cents() : 0};
+                lines.push_back(l);
+                book.line({.year = 2024, .month = month, .day = pzh, .pzh = pzh, .kjdm = QString::fromStdString(l.kjdm),
+                           .jfje = l.jf / 100.0, .dfje = l.df / 100.0, .zy = QStringLiteral("摘要%1").arg(xh), .xhInPzh = xh});
+            }
+        }
+    }
+    book.db().commit();
+
+    // Expected lines "flag|month|pzh|jf|df|balance" of the ledger of a code: its lines rolled up
+    // per voucher (general) or one by one (detail).
+    auto expected = [&](const std::string& code, bool perVoucher) {
+        const int fx = fxOf[code];
+        auto under = [&](const std::string& c) { return c.compare(0, code.size(), code) == 0; };
+        Open o;
+        for (const auto& [leaf, v] : openings)
+            if (under(leaf)) {
+                o.je += v.je;
+                o.jf += v.jf;
+                o.df += v.df;
+            }
+        std::vector<std::string> out;
+        auto row = [&](int flag, int month, int pzh, qint64 jf, qint64 df, qint64 bal) {
+            out.push_back(std::to_string(flag) + "|" + std::to_string(month) + "|" + (pzh ? std::to_string(pzh) : "") + "|"
+                          + std::to_string(jf) + "|" + std::to_string(df) + "|" + std::to_string(bal));
+        };
+        qint64 bal = o.je, cumJf = o.jf, cumDf = o.df;
+        row(1, 4, 0, o.jf, o.df, bal);
+        for (int month = 1; month <= 12; ++month) {
+            std::map<std::pair<int, int>, std::pair<qint64, qint64>> entries;  // (pzh, xh or 0) → jf, df
+            for (const Line& l : lines)
+                if (l.month == month && under(l.kjdm)) {
+                    auto& e = entries[{l.pzh, perVoucher ? 0 : l.xh}];
+                    e.first += l.jf;
+                    e.second += l.df;
+                }
+            if (entries.empty())
+                continue;
+            qint64 mJf = 0, mDf = 0;
+            for (const auto& [key, e] : entries) {
+                bal += fx == 1 ? e.second - e.first : e.first - e.second;
+                mJf += e.first;
+                mDf += e.second;
+                row(3, month, key.first, e.first, e.second, bal);
+            }
+            cumJf += mJf;
+            cumDf += mDf;
+            row(8, month, 0, mJf, mDf, bal);
+            row(9, month, 0, cumJf, cumDf, bal);
+        }
+        return out;
+    };
+    auto actual = [&](const QString& query, const std::string& lo, const std::string& hi) {
+        Dataset ds(book.file(), QStringLiteral("select * from ") + query,
+                   {QString::fromStdString(lo), QString::fromStdString(hi), 2024});
+        std::vector<std::string> out;
+        for (ds.first(); !ds.eof(); ds.next())
+            out.push_back(ds.text(QStringLiteral("flag")).toStdString() + "|" + ds.text(QStringLiteral("month")).toStdString()
+                          + "|" + ds.text(QStringLiteral("pzh")).toStdString() + "|"
+                          + std::to_string(std::llround(ds.number(QStringLiteral("jfje")) * 100)) + "|"
+                          + std::to_string(std::llround(ds.number(QStringLiteral("dfje")) * 100)) + "|"
+                          + std::to_string(std::llround(ds.number(QStringLiteral("yeje")) * 100)));
+        return out;
+    };
+    for (const Acc& a : chart) {
+        SCOPED_TRACE(a.dm);
+        if (std::string(a.dm).size() == 4)
+            EXPECT_EQ(actual(QStringLiteral("zbzz13"), a.dm, std::string(a.dm) + "z"), expected(a.dm, true));
+        if (a.mj)
+            EXPECT_EQ(actual(QStringLiteral("zbmxA13"), a.dm, a.dm), expected(a.dm, false));
+    }
 }
