@@ -5,6 +5,7 @@
 #include <sqlite3.h>
 
 #include <cstring>
+#include <limits>
 
 namespace korvel {
 
@@ -42,27 +43,113 @@ Dataset::Dataset(const QString& file, const QString& sql, const Params& params)
         origins_.push_back(o);
     }
     // Texts repeat down a column (codes, names, makers): a text equal to the one above shares
-    // its string instead of allocating another, which keeps large snapshots quick to read.
-    std::vector<QByteArray> lastText(n);
-    std::vector<QVariant> lastValue(n);
+    // its bytes instead of storing them again.
+    std::vector<Cell> above(n);
+    sqlite3_stmt* h = st.handle();
     while (st.step()) {
-        QVariantList r;
-        r.reserve(n);
         for (int i = 0; i < n; ++i) {
-            if (sqlite3_column_type(st.handle(), i) != SQLITE_TEXT) {
-                r << st.value(i);
-                continue;
+            Cell c;
+            switch (sqlite3_column_type(h, i)) {
+            case SQLITE_INTEGER:
+                c.kind = Cell::Integer;
+                c.integer = sqlite3_column_int64(h, i);
+                break;
+            case SQLITE_FLOAT:
+                c.kind = Cell::Real;
+                c.real = sqlite3_column_double(h, i);
+                break;
+            case SQLITE_TEXT:
+            case SQLITE_BLOB: {
+                const Cell::Kind kind = sqlite3_column_type(h, i) == SQLITE_TEXT ? Cell::Text : Cell::Blob;
+                const auto* p = kind == Cell::Text ? reinterpret_cast<const char*>(sqlite3_column_text(h, i))
+                                                   : static_cast<const char*>(sqlite3_column_blob(h, i));
+                const int size = sqlite3_column_bytes(h, i);
+                const Cell& last = above[i];
+                if (last.kind == kind && int(last.bytes.size) == size
+                    && std::memcmp(texts_.constData() + last.bytes.offset, p, size) == 0)
+                    c = last;
+                else
+                    c = above[i] = storeText(kind, p, size);
+                break;
             }
-            const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st.handle(), i));
-            const int len = sqlite3_column_bytes(st.handle(), i);
-            if (lastValue[i].isNull() || lastText[i].size() != len || std::memcmp(lastText[i].constData(), p, len) != 0) {
-                lastText[i] = QByteArray(p, len);
-                lastValue[i] = QVariant(QString::fromUtf8(p, len));
+            default:
+                break;
             }
-            r << lastValue[i];
+            cells_.push_back(c);
         }
-        rows_.push_back(std::move(r));
+        ++rowCount_;
     }
+}
+
+Dataset::Cell Dataset::storeText(Cell::Kind kind, const char* p, int size)
+{
+    if (texts_.size() + qsizetype(size) > qsizetype(std::numeric_limits<quint32>::max()))
+        throw DbError("the query's texts are too large to hold");
+    Cell c;
+    c.kind = kind;
+    c.bytes.offset = static_cast<quint32>(texts_.size());
+    c.bytes.size = static_cast<quint32>(size);
+    texts_.append(p, size);
+    return c;
+}
+
+Dataset::Cell Dataset::toCell(const QVariant& v)
+{
+    Cell c;
+    if (v.isNull())
+        return c;
+    switch (v.typeId()) {
+    case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+        c.kind = Cell::Integer;
+        c.integer = v.toLongLong();
+        return c;
+    case QMetaType::Double:
+    case QMetaType::Float:
+        c.kind = Cell::Real;
+        c.real = v.toDouble();
+        return c;
+    case QMetaType::QByteArray: {
+        const QByteArray b = v.toByteArray();
+        return storeText(Cell::Blob, b.constData(), static_cast<int>(b.size()));
+    }
+    default: {
+        const QByteArray u = v.toString().toUtf8();
+        return storeText(Cell::Text, u.constData(), static_cast<int>(u.size()));
+    }
+    }
+}
+
+void Dataset::setRow(int r, const QVariantList& values)
+{
+    for (int i = 0; i < fieldCount(); ++i)
+        cells_[size_t(r) * fieldCount() + i] = toCell(values[i]);
+}
+
+QVariant Dataset::valueAt(int row, int column) const
+{
+    if (row < 0 || row >= rowCount_ || column < 0 || column >= fieldCount())
+        throw DbError("no such row or field");
+    const Cell& c = cells_[size_t(row) * fieldCount() + column];
+    switch (c.kind) {
+    case Cell::Integer: return QVariant(static_cast<qlonglong>(c.integer));
+    case Cell::Real: return QVariant(c.real);
+    case Cell::Text: return QVariant(QString::fromUtf8(texts_.constData() + c.bytes.offset, c.bytes.size));
+    case Cell::Blob: return QVariant(QByteArray(texts_.constData() + c.bytes.offset, c.bytes.size));
+    default: return QVariant();
+    }
+}
+
+QVariantList Dataset::row(int r) const
+{
+    QVariantList out;
+    out.reserve(fieldCount());
+    for (int i = 0; i < fieldCount(); ++i)
+        out << valueAt(r, i);
+    return out;
 }
 
 int Dataset::fieldIndex(const QString& name) const
@@ -81,7 +168,7 @@ QVariant Dataset::value(int column) const
         return buffer_[column];
     if (eof())
         return QVariant();
-    return rows_[pos_][column];
+    return valueAt(pos_, column);
 }
 
 QVariant Dataset::value(const QString& field) const
@@ -106,7 +193,7 @@ void Dataset::edit()
 {
     if (eof())
         throw DbError("no current row to edit");
-    buffer_ = rows_[pos_];
+    buffer_ = row(pos_);
     changed_.assign(columns_.size(), false);
     state_ = State::Edit;
 }
@@ -218,11 +305,12 @@ void Dataset::post()
                    + QStringLiteral(") VALUES (") + marks.join(QLatin1Char(',')) + QLatin1Char(')'),
                values);
         refreshRow(c, table, c.lastInsertId(), row);
-        rows_.push_back(row);
+        cells_.resize(cells_.size() + fieldCount());
+        setRow(rowCount_++, row);
         pos_ = recordCount() - 1;
     } else {
         Params where;
-        const QVariant rowid = c.scalar(locateRow(table, rows_[pos_], where), where);
+        const QVariant rowid = c.scalar(locateRow(table, this->row(pos_), where), where);
         if (rowid.isNull())
             throw DbError("the row was changed or deleted by someone else");
         QStringList sets;
@@ -233,7 +321,7 @@ void Dataset::post()
                    + QStringLiteral(" WHERE rowid = ?") + QString::number(values.size()),
                values);
         refreshRow(c, table, rowid.toLongLong(), row);
-        rows_[pos_] = row;
+        setRow(pos_, row);
     }
     cancel();
 }
@@ -249,11 +337,13 @@ void Dataset::deleteRecord()
     const QString table = singleTable(all);
     Connection c(file_);
     Params where;
-    const QVariant rowid = c.scalar(locateRow(table, rows_[pos_], where), where);
+    const QVariant rowid = c.scalar(locateRow(table, row(pos_), where), where);
     if (rowid.isNull())
         throw DbError("the row was changed or deleted by someone else");
     c.exec(QStringLiteral("DELETE FROM ") + quoted(table) + QStringLiteral(" WHERE rowid = ?1"), {rowid});
-    rows_.erase(rows_.begin() + pos_);
+    const auto first = cells_.begin() + std::ptrdiff_t(pos_) * fieldCount();
+    cells_.erase(first, first + fieldCount());
+    --rowCount_;
     cancel();
 }
 

@@ -14,8 +14,8 @@ public:
     Dataset(const QString& file, const QString& sql, const Params& params = {});
 
     const QString& file() const { return file_; }
-    int recordCount() const { return static_cast<int>(rows_.size()); }
-    bool isEmpty() const { return rows_.empty(); }
+    int recordCount() const { return rowCount_; }
+    bool isEmpty() const { return rowCount_ == 0; }
 
     // Navigation: the current row; eof() once past the last row.
     void first() { pos_ = 0; }
@@ -40,8 +40,9 @@ public:
     double number(const QString& field) const { return value(field).toDouble(); }
     qint64 integer(const QString& field) const { return value(field).toLongLong(); }
     bool boolean(const QString& field) const;
-    // The values of row r, column by column.
-    const QVariantList& row(int r) const { return rows_[r]; }
+    // The value of any row's field, and the values of row r column by column.
+    QVariant valueAt(int row, int column) const;
+    QVariantList row(int r) const;
 
     // Editing: edit() or append() starts, setValue() changes the buffer, post() writes it.
     void edit();
@@ -64,10 +65,29 @@ private:
     QString locateRow(const QString& table, const QVariantList& original, Params& params) const;
     void refreshRow(Connection& c, const QString& table, qint64 rowid, QVariantList& row) const;
 
+    // Rows are kept as compact cells, texts as UTF-8 in one arena: a large snapshot costs a few
+    // bytes per value instead of a variant each, and values become variants when read.
+    struct Cell {
+        enum Kind : quint8 { Null, Integer, Real, Text, Blob };
+        Kind kind = Null;
+        union {
+            qint64 integer;
+            double real;
+            struct {
+                quint32 offset, size;  // in texts_
+            } bytes;
+        };
+    };
+    Cell storeText(Cell::Kind kind, const char* p, int size);
+    Cell toCell(const QVariant& v);
+    void setRow(int r, const QVariantList& values);
+
     QString file_;
     QStringList columns_;
     std::vector<Origin> origins_;
-    std::vector<QVariantList> rows_;
+    std::vector<Cell> cells_;  // row after row, fieldCount() each
+    QByteArray texts_;
+    int rowCount_ = 0;
     int pos_ = 0;
     State state_ = State::Browse;
     QVariantList buffer_;

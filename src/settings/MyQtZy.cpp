@@ -73,7 +73,7 @@ public:
         const int r = datasetRow(index.row());
         if (r < 0)
             return ds_->value(field).toString();  // the edit buffer
-        return ds_->row(r)[ds_->fieldIndex(field)].toString();
+        return ds_->valueAt(r, ds_->fieldIndex(field)).toString();
     }
 
     bool setData(const QModelIndex& index, const QVariant& value, int role) override
@@ -87,7 +87,7 @@ public:
             if (r < 0) {
                 ds_->setValue(field, text);
             } else {
-                if (ds_->row(r)[ds_->fieldIndex(field)].toString() == text)
+                if (ds_->valueAt(r, ds_->fieldIndex(field)).toString() == text)
                     return true;
                 ds_->moveTo(r);
                 ds_->edit();
@@ -192,7 +192,7 @@ void TfrmQtZy::reload(qint64 currentId)
     if (ds_ && currentId > 0) {
         const int idField = ds_->fieldIndex(QStringLiteral("id"));
         for (int r = 0; r < ds_->recordCount(); ++r)
-            if (ds_->row(r)[idField].toLongLong() == currentId)
+            if (ds_->valueAt(r, idField).toLongLong() == currentId)
                 row = r;
     }
     if (model_->rowCount() > 0)
@@ -286,7 +286,7 @@ void TfrmQtZy::refreshCodes()
     commitEditor();
     const int row = grid->currentIndex().row();
     const int r = model_->datasetRow(row);
-    const qint64 id = ds_ && r >= 0 && r < ds_->recordCount() ? ds_->row(r)[ds_->fieldIndex(QStringLiteral("id"))].toLongLong() : 0;
+    const qint64 id = ds_ && r >= 0 && r < ds_->recordCount() ? ds_->valueAt(r, ds_->fieldIndex(QStringLiteral("id"))).toLongLong() : 0;
     if (RefreshPhraseCodes() >= 0)
         reload(id);
 }

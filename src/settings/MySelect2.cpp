@@ -43,7 +43,7 @@ QString TfrmSelect2::kindOfRow(int datasetRow) const
     if (!ds_ || request.kindColumn.isEmpty() || datasetRow < 0 || datasetRow >= ds_->recordCount())
         return QString();
     const int f = ds_->fieldIndex(request.kindColumn);
-    return f < 0 ? QString() : ds_->row(datasetRow)[f].toString();
+    return f < 0 ? QString() : ds_->valueAt(datasetRow, f).toString();
 }
 
 int TfrmSelect2::entryColumn() const

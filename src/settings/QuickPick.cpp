@@ -28,7 +28,7 @@ PickFilter::PickFilter(const Dataset& rows, const QStringList& columns)
     folded_.reserve(static_cast<size_t>(rows_) * width_);
     for (int r = 0; r < rows_; ++r)
         for (int f : fields)
-            folded_.push_back(rows.row(r)[f].toString().toCaseFolded());
+            folded_.push_back(rows.valueAt(r, f).toString().toCaseFolded());
 }
 
 std::vector<int> PickFilter::matching(const QString& typed) const

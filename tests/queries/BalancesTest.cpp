@@ -135,7 +135,7 @@ int findRow(const Dataset& d, const QStringList& columns, const QVariantList& ke
     for (int r = 0; r < d.recordCount(); ++r) {
         bool same = true;
         for (int c = 0; c < columns.size() && same; ++c)
-            same = d.row(r)[d.fieldIndex(columns[c])].toString() == key[c].toString();
+            same = d.valueAt(r, d.fieldIndex(columns[c])).toString() == key[c].toString();
         if (same)
             return r;
     }
@@ -146,7 +146,7 @@ QStringList column(const Dataset& d, const QString& name)
 {
     QStringList out;
     for (int r = 0; r < d.recordCount(); ++r)
-        out << d.row(r)[d.fieldIndex(name)].toString();
+        out << d.valueAt(r, d.fieldIndex(name)).toString();
     return out;
 }
 
@@ -154,7 +154,7 @@ void expectAmounts(const Dataset& d, int row, const QStringList& columns, const 
                    const std::string& what)
 {
     for (int c = 0; c < columns.size(); ++c)
-        EXPECT_EQ(cents(d.row(row)[d.fieldIndex(columns[c])].toDouble()), cents(expected[c]))
+        EXPECT_EQ(cents(d.valueAt(row, d.fieldIndex(columns[c])).toDouble()), cents(expected[c]))
             << what << " " << columns[c].toStdString();
 }
 
@@ -202,8 +202,8 @@ TEST(Balances, AccountMonthFigures)
         ASSERT_GE(r, 0) << c.kjdm;
         expectAmounts(d, r, cols, {c.ncYE0, c.ncye1, c.jfYJ, c.dfYJ, c.jfLJ, c.dfLJ, c.ye},
                       std::to_string(c.year) + "-" + std::to_string(c.month) + " " + c.kjdm);
-        EXPECT_EQ(d.row(r)[d.fieldIndex("year")].toInt(), c.year);
-        EXPECT_EQ(d.row(r)[d.fieldIndex("month")].toInt(), c.month);
+        EXPECT_EQ(d.valueAt(r, d.fieldIndex("year")).toInt(), c.year);
+        EXPECT_EQ(d.valueAt(r, d.fieldIndex("month")).toInt(), c.month);
     }
 }
 
@@ -219,7 +219,7 @@ TEST(Balances, AccountRowsAreTheLastLevelAccountsOfTheRange)
     Dataset bank = b.open(QStringLiteral("JDY_YM_Kmmx1"),
                           {QStringLiteral("1002"), QStringLiteral("1002z"), QStringLiteral("2024"), QStringLiteral("09")});
     EXPECT_EQ(column(bank, "kjdm"), QStringList({"100201", "100202"}));
-    EXPECT_EQ(cents(bank.row(0)[bank.fieldIndex("ye")].toDouble()), cents(7400));
+    EXPECT_EQ(cents(bank.valueAt(0, bank.fieldIndex("ye")).toDouble()), cents(7400));
 }
 
 TEST(Balances, BalanceListsOfLevelOneAndLastLevelAccounts)
@@ -237,9 +237,9 @@ TEST(Balances, BalanceListsOfLevelOneAndLastLevelAccounts)
         ASSERT_EQ(d.recordCount(), static_cast<int>(rows.size())) << query.toStdString();
         for (int i = 0; i < d.recordCount(); ++i) {
             const Row& e = rows[i];
-            EXPECT_EQ(d.row(i)[d.fieldIndex("科目代码")].toString(), QString::fromUtf8(e.code));
-            EXPECT_EQ(d.row(i)[d.fieldIndex("科目名称")].toString(), QString::fromUtf8(e.name));
-            EXPECT_EQ(d.row(i)[d.fieldIndex("余额方向")].toInt(), e.fx) << e.code;
+            EXPECT_EQ(d.valueAt(i, d.fieldIndex("科目代码")).toString(), QString::fromUtf8(e.code));
+            EXPECT_EQ(d.valueAt(i, d.fieldIndex("科目名称")).toString(), QString::fromUtf8(e.name));
+            EXPECT_EQ(d.valueAt(i, d.fieldIndex("余额方向")).toInt(), e.fx) << e.code;
             expectAmounts(d, i, cols, {e.nc, e.jfYJ, e.dfYJ, e.jfLJ, e.dfLJ, e.ye}, query.toStdString() + " " + e.code);
         }
     };
@@ -298,9 +298,9 @@ TEST(Balances, AuxiliaryMonthFigures)
             ASSERT_GE(r, 0) << what;
             expectAmounts(d, r, cols, c.amounts, what);
             for (int i = 0; i < qcols.size(); ++i)
-                EXPECT_EQ(units4(d.row(r)[d.fieldIndex(qcols[i])].toDouble()), units4(c.quantities[i]))
+                EXPECT_EQ(units4(d.valueAt(r, d.fieldIndex(qcols[i])).toDouble()), units4(c.quantities[i]))
                     << what << " " << qcols[i].toStdString();
-            EXPECT_EQ(d.row(r)[d.fieldIndex("kjsx")].toInt(), c.sx) << what;
+            EXPECT_EQ(d.valueAt(r, d.fieldIndex("kjsx")).toInt(), c.sx) << what;
         }
     }
 
@@ -482,7 +482,7 @@ TEST(Balances, RandomBooksAgreeWithPlainSums)
         }
         return figs;
     };
-    auto at = [](const Dataset& d, int r, const char* col) { return d.row(r)[d.fieldIndex(col)].toDouble(); };
+    auto at = [](const Dataset& d, int r, const char* col) { return d.valueAt(r, d.fieldIndex(col)).toDouble(); };
 
     for (const auto& [year, month] : std::vector<std::pair<int, int>>{
              {2023, 12}, {2024, 3}, {2024, 4}, {2024, 7}, {2024, 12}, {2025, 1}, {2025, 6}}) {
@@ -495,8 +495,8 @@ TEST(Balances, RandomBooksAgreeWithPlainSums)
         ASSERT_EQ(fz.recordCount(), static_cast<int>(figs.size()));
         int r = 0;
         for (const auto& [key, f] : figs) {  // same order: kjdm, fzdm1
-            ASSERT_EQ(fz.row(r)[fz.fieldIndex("kjdm")].toString(), key.first);
-            ASSERT_EQ(fz.row(r)[fz.fieldIndex("fzdm1")].toLongLong(), key.second);
+            ASSERT_EQ(fz.valueAt(r, fz.fieldIndex("kjdm")).toString(), key.first);
+            ASSERT_EQ(fz.valueAt(r, fz.fieldIndex("fzdm1")).toLongLong(), key.second);
             const std::string what = key.first.toStdString() + "/" + std::to_string(key.second);
             EXPECT_EQ(cents(at(fz, r, "ncJE")), f.ncJE) << what;
             EXPECT_EQ(cents(at(fz, r, "JE")), f.JE) << what;
@@ -533,8 +533,8 @@ TEST(Balances, RandomBooksAgreeWithPlainSums)
         ASSERT_EQ(mx1.recordCount(), static_cast<int>(byAccount.size()));
         r = 0;
         for (const auto& [code, f] : byAccount) {
-            ASSERT_EQ(mx1.row(r)[mx1.fieldIndex("kjdm")].toString(), code);
-            EXPECT_EQ(mx1.row(r)[mx1.fieldIndex("kjfx")].toInt(), fxOf[code]);
+            ASSERT_EQ(mx1.valueAt(r, mx1.fieldIndex("kjdm")).toString(), code);
+            EXPECT_EQ(mx1.valueAt(r, mx1.fieldIndex("kjfx")).toInt(), fxOf[code]);
             const std::vector<std::pair<const char*, qint64>> want = {
                 {"ncYE0", f.ncJE}, {"ncye1", f.JE}, {"jfYJ", f.jfYJ}, {"dfYJ", f.dfYJ},
                 {"jfLJ", f.jfLJ},  {"dfLJ", f.dfLJ}, {"ye", f.ye}};
@@ -550,8 +550,8 @@ TEST(Balances, RandomBooksAgreeWithPlainSums)
             ASSERT_EQ(d.recordCount(), static_cast<int>(want.size())) << query.toStdString();
             int i = 0;
             for (const auto& [code, f] : want) {
-                ASSERT_EQ(d.row(i)[d.fieldIndex("科目代码")].toString(), code);
-                EXPECT_EQ(d.row(i)[d.fieldIndex("余额方向")].toInt(), fxOf[code]);
+                ASSERT_EQ(d.valueAt(i, d.fieldIndex("科目代码")).toString(), code);
+                EXPECT_EQ(d.valueAt(i, d.fieldIndex("余额方向")).toInt(), fxOf[code]);
                 const std::vector<std::pair<const char*, qint64>> cols = {
                     {"年初余额", f.ncJE}, {"借方月计", f.jfYJ}, {"贷方月计", f.dfYJ},
                     {"借方累计", f.jfLJ}, {"贷方累计", f.dfLJ}, {"余额", f.ye}};

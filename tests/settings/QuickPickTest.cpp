@@ -69,7 +69,7 @@ QStringList shownCodes(const PickDialog& dlg, const QString& field = QStringLite
     const int f = dlg.dataset()->fieldIndex(field);
     auto* model = static_cast<PickListModel*>(dlg.grid->model());
     for (int r = 0; r < model->rowCount(); ++r)
-        out << dlg.dataset()->row(model->datasetRow(r))[f].toString();
+        out << dlg.dataset()->valueAt(model->datasetRow(r), f).toString();
     return out;
 }
 
