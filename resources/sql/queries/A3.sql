@@ -12,7 +12,9 @@ SELECT p.year, p.month, p.day, p.pzh, p.zy, p.kjdm,
        p.jfsl AS jfSL, p.jfdj AS jfDJ, p.jfje AS jfJE,
        p.dfsl AS dfSL, p.dfdj AS dfDJ, p.dfje AS dfJE
 FROM pzGL AS p
-LEFT JOIN kjkmGL AS k ON k.dm = p.kjdm
+LEFT JOIN kjkmGL AS k INDEXED BY kjkmGL_lookup ON k.dm = p.kjdm
 LEFT JOIN fzkmGL AS f1 ON p.fzdm1 <> 0 AND f1.id = p.fzdm1
 WHERE p.year = CAST(?3 AS INTEGER)
-  AND +p.kjdm >= ?1 AND substr(p.kjdm, 1, length(?2)) <= ?2 COLLATE NOCASE
+  AND +p.kjdm >= ?1
+  -- A code at or below ?2 has its first characters there too: the cheap test decides most lines.
+  AND (+p.kjdm <= ?2 OR substr(p.kjdm, 1, length(?2)) <= ?2 COLLATE NOCASE)

@@ -19,8 +19,10 @@ SELECT p.*,
        CASE WHEN coalesce(trim(p.shRen), '') <> '' THEN '是' ELSE '否' END AS IsCheck1,
        CASE WHEN coalesce(trim(p.jzRen), '') <> '' THEN '是' ELSE '否' END AS IsJz1
 FROM pzGL AS p
-LEFT JOIN kjkmGL AS k ON k.dm = p.kjdm
+LEFT JOIN kjkmGL AS k INDEXED BY kjkmGL_lookup ON k.dm = p.kjdm
 LEFT JOIN fzkmGL AS f1 ON p.fzdm1 <> 0 AND f1.id = p.fzdm1
 LEFT JOIN fzkmGL AS f2 ON p.fzdm2 <> 0 AND f2.id = p.fzdm2
 WHERE p.year = CAST(?3 AS INTEGER)
-  AND +p.kjdm >= ?1 AND substr(p.kjdm, 1, length(?2)) <= ?2 COLLATE NOCASE
+  AND +p.kjdm >= ?1
+  -- A code at or below ?2 has its first characters there too: the cheap test decides most lines.
+  AND (+p.kjdm <= ?2 OR substr(p.kjdm, 1, length(?2)) <= ?2 COLLATE NOCASE)

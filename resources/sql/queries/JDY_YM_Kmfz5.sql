@@ -43,7 +43,7 @@ FROM (
         FROM pzYear AS s
         WHERE s.year = CAST(?3 AS INTEGER) AND s.kjdm >= ?1 AND s.kjdm <= ?2) AS p
   LEFT JOIN yeGL AS y ON y.year = p.year AND y.kjdm = p.kjdm AND y.fzdm1 = p.fzdm1
-  LEFT JOIN kjkmGL AS k ON k.dm = p.kjdm
+  LEFT JOIN kjkmGL AS k INDEXED BY kjkmGL_lookup ON k.dm = p.kjdm
   WHERE p.n > 0
   UNION ALL
   -- Opening rows of pairs without lines up to the month.
@@ -51,7 +51,7 @@ FROM (
          coalesce(y.ncJE, 0), coalesce(y.ncSL, 0), coalesce(y.JE, 0), coalesce(y.SL, 0), 0, 0, 0, 0,
          coalesce(y.jfjeLJ, 0), coalesce(y.dfjeLJ, 0), coalesce(y.jfslLJ, 0), coalesce(y.dfslLJ, 0), 0, 0
   FROM yeGL AS y
-  LEFT JOIN kjkmGL AS k ON k.dm = y.kjdm
+  LEFT JOIN kjkmGL AS k INDEXED BY kjkmGL_lookup ON k.dm = y.kjdm
   WHERE y.year = CAST(?3 AS INTEGER) AND y.kjdm >= ?1 AND y.kjdm <= ?2
     AND NOT EXISTS (SELECT 1 FROM pzSum AS l
                     WHERE l.year = y.year AND l.kjdm = y.kjdm AND l.fzdm1 = y.fzdm1

@@ -9,7 +9,7 @@ SELECT c.year, c.month, c.kjdm, coalesce(k.mc, '') AS kjkmmc, c.fzdm1,
        c.ncJE, c.ncSL, c.JE, c.SL, c.jfjeYJ, c.dfjeYJ, c.jfslYJ, c.dfslYJ,
        c.jfjeLJ, c.dfjeLJ, c.jfslLJ, c.dfslLJ, c.jeYE, c.slYE
 FROM JDY_YM_Kmfz5 AS c
-LEFT JOIN kjkmGL AS k ON k.dm = c.kjdm
+LEFT JOIN kjkmGL AS k INDEXED BY kjkmGL_lookup ON k.dm = c.kjdm
 LEFT JOIN fzkmGL AS f ON f.id = c.fzdm1
 WHERE c.fzdm1 <> 0
 ORDER BY c.kjdm, c.fzdm1
