@@ -82,10 +82,10 @@ def year_take_month(row):
             f'  DELETE FROM pzYear WHERE {where} AND n12 <= 0;\n')
 
 
-def year_change_month():
-    """A month's totals changed in place: the difference goes to that month's column and later ones."""
-    sets = ',\n      '.join(f'{m}{k} = {m}{k} + CASE WHEN new.month <= {k} THEN new.{m} - old.{m} ELSE 0 END'
-                            for k in MONTHS for m in MEASURES)
+def year_change_month(month):
+    """Month M's totals changed in place: the difference goes to M's columns and the later ones
+    (a month before January counts in all of them)."""
+    sets = ',\n      '.join(f'{m}{k} = {m}{k} + new.{m} - old.{m}' for k in range(month, 13) for m in MEASURES)
     return f'  UPDATE pzYear SET\n      {sets}\n  WHERE year = new.year AND kjdm = new.kjdm AND fzdm1 = new.fzdm1;\n'
 
 
@@ -134,7 +134,11 @@ CREATE TABLE pzYear (
     # The lines' triggers only change a month's figures; a changed key is handled all the same.
     same_key = ('new.year = old.year AND new.kjdm = old.kjdm AND new.fzdm1 = old.fzdm1 '
                 'AND new.month = old.month')
-    sql += trigger('pzSum_year_update', 'UPDATE', 'pzSum', year_change_month(), same_key)
+    # One trigger per month, so that a line's change touches only the columns it changes.
+    for month in MONTHS:
+        this_month = 'new.month <= 1' if month == 1 else f'new.month = {month}'
+        sql += trigger(f'pzSum_year_update{month}', 'UPDATE', 'pzSum', year_change_month(month),
+                       f'{this_month} AND {same_key}')
     sql += trigger('pzSum_year_move', 'UPDATE', 'pzSum', year_take_month('old') + year_add_month('new'),
                    f'NOT ({same_key})')
     with open(OUT, 'w', encoding='utf-8') as f:
