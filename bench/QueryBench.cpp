@@ -124,14 +124,12 @@ std::vector<Case> cases()
         {"floor/pzGL-sums-to-month", nullptr,
          QStringLiteral("SELECT kjdm, sum(jfje), sum(dfje) FROM pzGL WHERE year=? AND month<=? GROUP BY kjdm"),
          {book.year, book.month}},
-        // Floors of the same kind as the heavier queries: what reading the same lines costs at least.
-        {"floor/pzGL-sums-by-account-aux-to-month", nullptr,
-         QStringLiteral("SELECT kjdm, fzdm1, sum(jfje), sum(dfje), sum(jfsl), sum(dfsl) FROM pzGL "
-                        "WHERE year=? AND month<=? GROUP BY kjdm, fzdm1"),
-         {book.year, book.month}},
-        {"floor/pzGL-sums-by-account-aux-year", nullptr,
-         QStringLiteral("SELECT kjdm, fzdm1, sum(jfje), sum(dfje), sum(jfsl), sum(dfsl) FROM pzGL "
-                        "WHERE year=? GROUP BY kjdm, fzdm1"),
+        // Floors of the same kind as the heavier queries: what reading their rows costs at least.
+        {"floor/pzYear-pair-totals-to-month", nullptr,
+         QStringLiteral("SELECT kjdm, fzdm1, jf%1, df%1, jfsl%1, dfsl%1, n%1, jf%2, df%2, jfsl%2, dfsl%2 FROM pzYear "
+                        "WHERE year=?")
+             .arg(book.month)
+             .arg(book.month - 1),
          {book.year}},
         {"floor/pzGL-lines-of-busy-leaf-year", nullptr,
          QStringLiteral("SELECT * FROM pzGL WHERE year=? AND kjdm=? ORDER BY month, pzh, XhInPzh"),

@@ -1,6 +1,7 @@
 #include "data/LedgerLines.h"
 
-#include "data/Database.h"
+#include "data/RawQuery.h"
+#include "data/TableFunction.h"
 
 #include <algorithm>
 #include <cstring>
@@ -13,76 +14,7 @@ namespace korvel {
 
 namespace {
 
-// A statement on a raw handle (the engine hands the table function one), finalized on exit.
-class Query {
-public:
-    Query(sqlite3* db, const char* sql)
-        : db_(db)
-    {
-        if (sqlite3_prepare_v2(db, sql, -1, &st_, nullptr) != SQLITE_OK)
-            throw DbError(std::string("ledger lines: ") + sqlite3_errmsg(db));
-    }
-    ~Query() { sqlite3_finalize(st_); }
-    Query(const Query&) = delete;
-    Query& operator=(const Query&) = delete;
-
-    Query& bind(int i, const QByteArray& text)
-    {
-        sqlite3_bind_text(st_, i, text.constData(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
-        return *this;
-    }
-    Query& bind(int i, qint64 v)
-    {
-        sqlite3_bind_int64(st_, i, v);
-        return *this;
-    }
-    bool step()
-    {
-        const int rc = sqlite3_step(st_);
-        if (rc == SQLITE_ROW)
-            return true;
-        if (rc != SQLITE_DONE)
-            throw DbError(std::string("ledger lines: ") + sqlite3_errmsg(db_));
-        return false;
-    }
-    void reset() { sqlite3_reset(st_); }
-    bool isNull(int c) const { return sqlite3_column_type(st_, c) == SQLITE_NULL; }
-    qint64 integer(int c) const { return sqlite3_column_int64(st_, c); }
-    double real(int c) const { return sqlite3_column_double(st_, c); }
-    const char* text(int c) const { return reinterpret_cast<const char*>(sqlite3_column_text(st_, c)); }
-    int bytes(int c) const { return sqlite3_column_bytes(st_, c); }
-
-private:
-    sqlite3* db_;
-    sqlite3_stmt* st_ = nullptr;
-};
-
-// Codes compare as their columns do: without regard to the case of ASCII letters.
-struct NoCase {
-    bool operator()(const QByteArray& a, const QByteArray& b) const { return sqlite3_stricmp(a.constData(), b.constData()) < 0; }
-};
-bool sameCode(const QByteArray& a, const QByteArray& b) { return sqlite3_stricmp(a.constData(), b.constData()) == 0; }
-
-// A text column as a byte array, sharing the previous row's array when the text repeats (codes
-// and summaries do), so that large ledgers are not a string allocation per line.
-class TextColumn {
-public:
-    QByteArray read(const Query& q, int c)
-    {
-        const char* p = q.text(c);
-        if (!p)
-            return QByteArray();
-        const int n = q.bytes(c);
-        if (last_.isNull() || last_.size() != n || std::memcmp(last_.constData(), p, n) != 0)
-            last_ = QByteArray(p, n);
-        return last_;
-    }
-
-private:
-    QByteArray last_;
-};
-
-std::optional<int> optionalInt(const Query& q, int c)
+std::optional<int> optionalInt(const RawQuery& q, int c)
 {
     return q.isNull(c) ? std::nullopt : std::optional<int>(static_cast<int>(q.integer(c)));
 }
@@ -94,7 +26,7 @@ qint64 centsOf(double amount) { return static_cast<qint64>(amount * 100 + (amoun
 // first year (no lines the year before), which starts with its first voucher month.
 int firstMonth(sqlite3* db, qint64 year)
 {
-    Query q(db, "SELECT coalesce((SELECT month FROM yeGL WHERE year = ?1 LIMIT 1),"
+    RawQuery q(db, "SELECT coalesce((SELECT month FROM yeGL WHERE year = ?1 LIMIT 1),"
                 "                CASE WHEN EXISTS (SELECT 1 FROM pzGL WHERE year = ?1 - 1) THEN 1"
                 "                     ELSE (SELECT min(month) FROM pzGL WHERE year = ?1) END,"
                 "                1)");
@@ -119,14 +51,14 @@ struct Entry {
 // Detail ledger: every line of the range, in ledger order (the index pzGL_ledger's order).
 std::vector<Entry> detailEntries(sqlite3* db, const QByteArray& lo, const QByteArray& hi, qint64 year)
 {
-    Query q(db, "SELECT kjdm, month, day, pzh, XhInPzh, fjs, zy,"
+    RawQuery q(db, "SELECT kjdm, month, day, pzh, XhInPzh, fjs, zy,"
                 "       CAST(jfje * 100 + CASE WHEN jfje < 0 THEN -0.5 ELSE 0.5 END AS INTEGER),"
                 "       CAST(dfje * 100 + CASE WHEN dfje < 0 THEN -0.5 ELSE 0.5 END AS INTEGER)"
                 " FROM pzGL WHERE kjdm >= ?1 AND kjdm <= ?2 AND year = ?3"
                 " ORDER BY kjdm, month, pzh, XhInPzh");
     q.bind(1, lo).bind(2, hi).bind(3, year);
     std::vector<Entry> out;
-    TextColumn codes, summaries;
+    RepeatedText codes, summaries;
     while (q.step())
         out.push_back({codes.read(q, 0), static_cast<int>(q.integer(1)), optionalInt(q, 2), optionalInt(q, 3),
                        optionalInt(q, 4), optionalInt(q, 5), summaries.read(q, 6), q.integer(7), q.integer(8)});
@@ -137,7 +69,7 @@ std::vector<Entry> detailEntries(sqlite3* db, const QByteArray& lo, const QByteA
 // below that code, with the day, attachments and summary of its first line there.
 std::vector<Entry> generalEntries(sqlite3* db, const QByteArray& lo, const QByteArray& hi, qint64 year, qint64 klen)
 {
-    Query q(db, "SELECT substr(kjdm, 1, ?4), month, pzh, XhInPzh, day, fjs, zy, jfje, dfje"
+    RawQuery q(db, "SELECT substr(kjdm, 1, ?4), month, pzh, XhInPzh, day, fjs, zy, jfje, dfje"
                 " FROM pzGL WHERE kjdm >= ?1 AND kjdm <= ?2 AND year = ?3");
     q.bind(1, lo).bind(2, hi).bind(3, year).bind(4, klen);
     // Each line as an entry of its own (amounts in jf, df as read), and its place in ledger order.
@@ -150,8 +82,8 @@ std::vector<Entry> generalEntries(sqlite3* db, const QByteArray& lo, const QByte
     std::vector<Entry> lines;
     std::vector<std::pair<double, double>> amounts;
     std::vector<Place> places;
-    std::map<QByteArray, int, NoCase> codeIndex;
-    TextColumn codes, summaries;
+    std::map<QByteArray, int, SqlNoCase> codeIndex;
+    RepeatedText codes, summaries;
     int lastIndex = -1;
     QByteArray lastCode;
     while (q.step()) {
@@ -206,15 +138,15 @@ std::vector<LedgerLine> LedgerLines(sqlite3* db, LedgerKind kind, const QByteArr
     // General ledgers roll up to the length of the lowest code, at least a level-1 code's.
     qint64 klen = 0;
     if (general) {
-        Query q(db, "SELECT max(coalesce((SELECT min(length(dm)) FROM kjkmGL), 0), length(?1))");
+        RawQuery q(db, "SELECT max(coalesce((SELECT min(length(dm)) FROM kjkmGL), 0), length(?1))");
         q.bind(1, lo);
         q.step();
         klen = q.integer(0);
     }
 
-    std::map<QByteArray, Opening, NoCase> openings;
+    std::map<QByteArray, Opening, SqlNoCase> openings;
     {
-        Query q(db, general ? "SELECT substr(kjdm, 1, ?4),"
+        RawQuery q(db, general ? "SELECT substr(kjdm, 1, ?4),"
                               "  sum(CAST(JE * 100 + CASE WHEN JE < 0 THEN -0.5 ELSE 0.5 END AS INTEGER)),"
                               "  sum(CAST(jfjeLJ * 100 + CASE WHEN jfjeLJ < 0 THEN -0.5 ELSE 0.5 END AS INTEGER)),"
                               "  sum(CAST(dfjeLJ * 100 + CASE WHEN dfjeLJ < 0 THEN -0.5 ELSE 0.5 END AS INTEGER))"
@@ -234,18 +166,18 @@ std::vector<LedgerLine> LedgerLines(sqlite3* db, LedgerKind kind, const QByteArr
     const std::vector<Entry> entries = general ? generalEntries(db, lo, hi, year, klen) : detailEntries(db, lo, hi, year);
 
     // One ledger per code with an opening or entries, in code order.
-    std::map<QByteArray, std::pair<size_t, size_t>, NoCase> ledgers;  // code → its entries [first, last)
+    std::map<QByteArray, std::pair<size_t, size_t>, SqlNoCase> ledgers;  // code → its entries [first, last)
     for (const auto& [code, o] : openings)
         ledgers.emplace(code, std::make_pair(size_t(0), size_t(0)));
     for (size_t i = 0; i < entries.size();) {
         size_t j = i + 1;
-        while (j < entries.size() && sameCode(entries[j].code, entries[i].code))
+        while (j < entries.size() && SqlNoCaseEqual(entries[j].code, entries[i].code))
             ++j;
         ledgers[entries[i].code] = {i, j};
         i = j;
     }
 
-    Query fxOf(db, "SELECT fx FROM kjkmGL WHERE dm = ?1");
+    RawQuery fxOf(db, "SELECT fx FROM kjkmGL WHERE dm = ?1");
     std::vector<LedgerLine> out;
     out.reserve(entries.size() + ledgers.size() * 25);
     for (const auto& [code, range] : ledgers) {
@@ -315,115 +247,11 @@ std::vector<LedgerLine> LedgerLines(sqlite3* db, LedgerKind kind, const QByteArr
     return out;
 }
 
-// ---- ledger_lines(kind, lo, hi, year) as a table-valued function --------------------------------
+// ---- ledger_lines(kind, lo, hi, year) -------------------------------------------------------------
 
 namespace {
 
-enum Column { Px, Flag, Year, Month, Day, Pzh, XhInPzh, Fjs, Zy, Kjdm, Kjfx, Jfje, Dfje, Yeje, ArgKind, ArgLo, ArgHi, ArgYear };
-
-struct LedgerTable : sqlite3_vtab {
-    sqlite3* db = nullptr;
-};
-
-struct LedgerCursor : sqlite3_vtab_cursor {
-    std::vector<LedgerLine> lines;
-    size_t row = 0;
-};
-
-int ledgerConnect(sqlite3* db, void*, int, const char* const*, sqlite3_vtab** out, char**)
-{
-    const int rc = sqlite3_declare_vtab(
-        db, "CREATE TABLE x(px INTEGER, flag INTEGER, year INTEGER, month INTEGER, day INTEGER, pzh INTEGER,"
-            " xhInPzh INTEGER, fjs INTEGER, zy TEXT COLLATE NOCASE, kjdm TEXT COLLATE NOCASE, kjfx INTEGER,"
-            " jfje REAL, dfje REAL, yeje REAL, kind HIDDEN, lo HIDDEN, hi HIDDEN, yr HIDDEN)");
-    if (rc != SQLITE_OK)
-        return rc;
-    auto* table = new LedgerTable();
-    table->db = db;
-    *out = table;
-    return SQLITE_OK;
-}
-
-int ledgerDisconnect(sqlite3_vtab* vtab)
-{
-    delete static_cast<LedgerTable*>(vtab);
-    return SQLITE_OK;
-}
-
-// All four arguments must be given; they reach ledgerFilter in order.
-int ledgerBestIndex(sqlite3_vtab*, sqlite3_index_info* info)
-{
-    int given = 0;
-    for (int i = 0; i < info->nConstraint; ++i) {
-        const auto& c = info->aConstraint[i];
-        if (c.iColumn < ArgKind || c.op != SQLITE_INDEX_CONSTRAINT_EQ)
-            continue;
-        if (!c.usable)
-            return SQLITE_CONSTRAINT;
-        info->aConstraintUsage[i].argvIndex = c.iColumn - ArgKind + 1;
-        info->aConstraintUsage[i].omit = 1;
-        given |= 1 << (c.iColumn - ArgKind);
-    }
-    if (given != 0xF)
-        return SQLITE_CONSTRAINT;
-    info->estimatedCost = 1000;
-    return SQLITE_OK;
-}
-
-int ledgerOpen(sqlite3_vtab*, sqlite3_vtab_cursor** out)
-{
-    *out = new LedgerCursor();
-    return SQLITE_OK;
-}
-
-int ledgerClose(sqlite3_vtab_cursor* cursor)
-{
-    delete static_cast<LedgerCursor*>(cursor);
-    return SQLITE_OK;
-}
-
-QByteArray argText(sqlite3_value* v)
-{
-    return QByteArray(reinterpret_cast<const char*>(sqlite3_value_text(v)), sqlite3_value_bytes(v));
-}
-
-int ledgerFilter(sqlite3_vtab_cursor* base, int, const char*, int argc, sqlite3_value** argv)
-{
-    auto* cursor = static_cast<LedgerCursor*>(base);
-    cursor->lines.clear();
-    cursor->row = 0;
-    if (argc != 4)
-        return SQLITE_ERROR;
-    // A missing code bound matches no account, as a comparison with NULL does.
-    if (sqlite3_value_type(argv[1]) == SQLITE_NULL || sqlite3_value_type(argv[2]) == SQLITE_NULL)
-        return SQLITE_OK;
-    const QByteArray kind = argText(argv[0]);
-    auto* table = static_cast<LedgerTable*>(base->pVtab);
-    if (kind != "general" && kind != "detail") {
-        table->zErrMsg = sqlite3_mprintf("ledger_lines: unknown kind %s", kind.constData());
-        return SQLITE_ERROR;
-    }
-    try {
-        cursor->lines = LedgerLines(table->db, kind == "general" ? LedgerKind::General : LedgerKind::Detail,
-                                    argText(argv[1]), argText(argv[2]), sqlite3_value_int(argv[3]));
-    } catch (const std::exception& e) {
-        table->zErrMsg = sqlite3_mprintf("%s", e.what());
-        return SQLITE_ERROR;
-    }
-    return SQLITE_OK;
-}
-
-int ledgerNext(sqlite3_vtab_cursor* base)
-{
-    ++static_cast<LedgerCursor*>(base)->row;
-    return SQLITE_OK;
-}
-
-int ledgerEof(sqlite3_vtab_cursor* base)
-{
-    const auto* cursor = static_cast<LedgerCursor*>(base);
-    return cursor->row >= cursor->lines.size();
-}
+enum Column { Px, Flag, Year, Month, Day, Pzh, XhInPzh, Fjs, Zy, Kjdm, Kjfx, Jfje, Dfje, Yeje, ColumnCount };
 
 void resultOptional(sqlite3_context* ctx, const std::optional<int>& v)
 {
@@ -433,66 +261,61 @@ void resultOptional(sqlite3_context* ctx, const std::optional<int>& v)
         sqlite3_result_null(ctx);
 }
 
-void resultText(sqlite3_context* ctx, const QByteArray& text)
-{
-    if (text.isNull())
-        sqlite3_result_null(ctx);
-    else
-        sqlite3_result_text(ctx, text.constData(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
-}
-
-int ledgerColumn(sqlite3_vtab_cursor* base, sqlite3_context* ctx, int column)
-{
-    const auto* cursor = static_cast<LedgerCursor*>(base);
-    const LedgerLine& l = cursor->lines[cursor->row];
-    switch (column) {
-    case Px: sqlite3_result_int64(ctx, static_cast<qint64>(cursor->row) + 1); break;
-    case Flag: sqlite3_result_int(ctx, l.flag); break;
-    case Year: sqlite3_result_int(ctx, l.year); break;
-    case Month: sqlite3_result_int(ctx, l.month); break;
-    case Day: resultOptional(ctx, l.day); break;
-    case Pzh: resultOptional(ctx, l.pzh); break;
-    case XhInPzh: resultOptional(ctx, l.xhInPzh); break;
-    case Fjs: resultOptional(ctx, l.fjs); break;
-    case Zy: resultText(ctx, l.zy); break;
-    case Kjdm: resultText(ctx, l.kjdm); break;
-    case Kjfx: sqlite3_result_int(ctx, l.kjfx); break;
-    case Jfje: sqlite3_result_double(ctx, l.jf / 100.0); break;
-    case Dfje: sqlite3_result_double(ctx, l.df / 100.0); break;
-    case Yeje: sqlite3_result_double(ctx, l.balance / 100.0); break;
-    default: sqlite3_result_null(ctx); break;
+class Rows : public TableRows {
+public:
+    explicit Rows(std::vector<LedgerLine> lines)
+        : lines_(std::move(lines))
+    {
     }
-    return SQLITE_OK;
-}
+    size_t size() const override { return lines_.size(); }
+    void result(size_t row, int column, sqlite3_context* ctx) const override
+    {
+        const LedgerLine& l = lines_[row];
+        switch (column) {
+        case Px: sqlite3_result_int64(ctx, static_cast<qint64>(row) + 1); break;
+        case Flag: sqlite3_result_int(ctx, l.flag); break;
+        case Year: sqlite3_result_int(ctx, l.year); break;
+        case Month: sqlite3_result_int(ctx, l.month); break;
+        case Day: resultOptional(ctx, l.day); break;
+        case Pzh: resultOptional(ctx, l.pzh); break;
+        case XhInPzh: resultOptional(ctx, l.xhInPzh); break;
+        case Fjs: resultOptional(ctx, l.fjs); break;
+        case Zy: ResultText(ctx, l.zy); break;
+        case Kjdm: ResultText(ctx, l.kjdm); break;
+        case Kjfx: sqlite3_result_int(ctx, l.kjfx); break;
+        case Jfje: sqlite3_result_double(ctx, l.jf / 100.0); break;
+        case Dfje: sqlite3_result_double(ctx, l.df / 100.0); break;
+        case Yeje: sqlite3_result_double(ctx, l.balance / 100.0); break;
+        default: sqlite3_result_null(ctx); break;
+        }
+    }
 
-int ledgerRowid(sqlite3_vtab_cursor* base, sqlite3_int64* rowid)
-{
-    *rowid = static_cast<sqlite3_int64>(static_cast<LedgerCursor*>(base)->row) + 1;
-    return SQLITE_OK;
-}
+private:
+    std::vector<LedgerLine> lines_;
+};
 
-sqlite3_module ledgerModule()
+std::unique_ptr<TableRows> ledgerRows(sqlite3* db, sqlite3_value** args)
 {
-    sqlite3_module m{};
-    m.xConnect = ledgerConnect;  // no xCreate: the table exists by its name alone
-    m.xBestIndex = ledgerBestIndex;
-    m.xDisconnect = ledgerDisconnect;
-    m.xOpen = ledgerOpen;
-    m.xClose = ledgerClose;
-    m.xFilter = ledgerFilter;
-    m.xNext = ledgerNext;
-    m.xEof = ledgerEof;
-    m.xColumn = ledgerColumn;
-    m.xRowid = ledgerRowid;
-    return m;
+    const QByteArray kind = ArgumentText(args[0]);
+    if (kind != "general" && kind != "detail")
+        throw DbError(("unknown kind " + kind).toStdString());
+    // A missing code bound matches no account, as a comparison with NULL does.
+    if (sqlite3_value_type(args[1]) == SQLITE_NULL || sqlite3_value_type(args[2]) == SQLITE_NULL)
+        return std::make_unique<Rows>(std::vector<LedgerLine>());
+    return std::make_unique<Rows>(LedgerLines(db, kind == "general" ? LedgerKind::General : LedgerKind::Detail,
+                                              ArgumentText(args[1]), ArgumentText(args[2]), sqlite3_value_int(args[3])));
 }
 
 } // namespace
 
 void RegisterLedgerLines(sqlite3* db)
 {
-    static const sqlite3_module module = ledgerModule();
-    sqlite3_create_module(db, "ledger_lines", &module, nullptr);
+    static const TableFunction function{
+        "ledger_lines",
+        "px INTEGER, flag INTEGER, year INTEGER, month INTEGER, day INTEGER, pzh INTEGER, xhInPzh INTEGER,"
+        " fjs INTEGER, zy TEXT COLLATE NOCASE, kjdm TEXT COLLATE NOCASE, kjfx INTEGER, jfje REAL, dfje REAL, yeje REAL",
+        ColumnCount, 4, false, ledgerRows};
+    RegisterTableFunction(db, function);
 }
 
 } // namespace korvel

@@ -2,6 +2,7 @@
 
 #include "data/Gbk.h"
 #include "data/LedgerLines.h"
+#include "data/PairBalances.h"
 #include "data/Rounding.h"
 
 #include <QString>
@@ -76,6 +77,7 @@ void RegisterSqlFunctions(sqlite3* db)
     sqlite3_create_function(db, "mid", 3, flags, nullptr, midFn, nullptr, nullptr);
     sqlite3_create_collation(db, "gbk", SQLITE_UTF8, nullptr, gbkCompare);
     RegisterLedgerLines(db);
+    RegisterPairBalances(db);
 }
 
 } // namespace korvel

@@ -1,7 +1,7 @@
 #pragma once
 // Functions and collations registered on every connection, standing in for the Jet functions
-// the queries use: round (half to even), len, mid, and the gbk collation; and the ledger lines
-// table function (LedgerLines.h).
+// the queries use: round (half to even), len, mid, and the gbk collation; and the table functions
+// of the ledger lines (LedgerLines.h) and the month balances per auxiliary account (PairBalances.h).
 struct sqlite3;
 
 namespace korvel {

@@ -582,3 +582,43 @@ TEST(Balances, RandomBooksAgreeWithPlainSums)
         checkList(QStringLiteral("JDY_YM_kmzz2"), level1);
     }
 }
+
+// The auxiliary balances take a caller's ORDER BY over (the table function sorts them): the
+// order must be the one SQL gives when it sorts the same rows itself.
+TEST(Balances, AuxiliaryBalancesComeInTheOrderAskedFor)
+{
+    Book book;
+    book.account({QStringLiteral("1122"), QStringLiteral("应收账款"), 0, 0, 7});
+    book.account({QStringLiteral("2202"), QStringLiteral("应付账款"), 0, 1, 7});
+    const qint64 units[] = {book.aux(7, QStringLiteral("乙")), book.aux(7, QStringLiteral("甲")), book.aux(7, QStringLiteral("b")),
+                            book.aux(7, QStringLiteral("B")), book.aux(7, QStringLiteral("甲"))};
+    int pzh = 0;
+    for (const char* code : {"1122", "2202"})
+        for (qint64 unit : units)
+            book.line({.year = 2024, .month = 3, .pzh = ++pzh, .kjdm = QString::fromLatin1(code), .jfje = 10.0 * (pzh % 4),
+                       .fzdm1 = unit});
+    const Params p = period(2024, 3);
+    // The values of the ordering columns, row by row (rows that tie may come either way).
+    auto keys = [&](const QString& sql, const QStringList& columns) {
+        Dataset d(book.file(), sql, p);
+        std::vector<QStringList> out;
+        for (int r = 0; r < d.recordCount(); ++r) {
+            QStringList k;
+            for (const QString& c : columns)
+                k << d.valueAt(r, d.fieldIndex(c)).toString();
+            out.push_back(k);
+        }
+        return out;
+    };
+    for (const char* order : {"fzkmmc,kjdm", "fzkmmc desc, kjdm", "jeYE desc, fzdm1", "kjkmmc, fzdm1 desc", "kjdm, fzdm1"}) {
+        SCOPED_TRACE(order);
+        QStringList columns;
+        for (const QString& term : QString::fromLatin1(order).split(QLatin1Char(',')))
+            columns << term.trimmed().section(QLatin1Char(' '), 0, 0);
+        // A materialized copy makes SQL sort the rows itself.
+        const auto bySql = keys(
+            QStringLiteral("with t as materialized (select * from JDY_YM_Kmfz6) select * from t order by ") + order, columns);
+        ASSERT_EQ(bySql.size(), 10u);
+        EXPECT_EQ(keys(QStringLiteral("select * from JDY_YM_Kmfz6 order by ") + order, columns), bySql);
+    }
+}

@@ -4,12 +4,11 @@
 -- with names: year, month, kjdm, kjkmmc (account name), fzdm1, fzkmmc (auxiliary-account name,
 -- empty when it no longer exists), fzkmbh (its kind), kjfx, kjsx, and the amount and quantity
 -- columns of JDY_YM_Kmfz5 (ncJE … slYE).
-SELECT c.year, c.month, c.kjdm, coalesce(k.mc, '') AS kjkmmc, c.fzdm1,
-       coalesce(f.mc, '') AS fzkmmc, coalesce(f.bh, 0) AS fzkmbh, c.kjfx, c.kjsx,
-       c.ncJE, c.ncSL, c.JE, c.SL, c.jfjeYJ, c.dfjeYJ, c.jfslYJ, c.dfslYJ,
-       c.jfjeLJ, c.dfjeLJ, c.jfslLJ, c.dfslLJ, c.jeYE, c.slYE
-FROM JDY_YM_Kmfz5 AS c
-LEFT JOIN kjkmGL AS k INDEXED BY kjkmGL_lookup ON k.dm = c.kjdm
-LEFT JOIN fzkmGL AS f ON f.id = c.fzdm1
-WHERE c.fzdm1 <> 0
-ORDER BY c.kjdm, c.fzdm1
+-- The names come with the rows of pair_balances (data/PairBalances), which also sorts them in the
+-- order a caller asks for (the balance list of the auxiliary accounts asks by names).
+SELECT year, month, kjdm, kjkmmc, fzdm1, fzkmmc, fzkmbh, kjfx, kjsx,
+       ncJE, ncSL, JE, SL, jfjeYJ, dfjeYJ, jfslYJ, dfslYJ,
+       jfjeLJ, dfjeLJ, jfslLJ, dfslLJ, jeYE, slYE
+FROM pair_balances(?1, ?2, CAST(?3 AS INTEGER), CAST(?4 AS INTEGER))
+WHERE fzdm1 <> 0
+ORDER BY kjdm, fzdm1
