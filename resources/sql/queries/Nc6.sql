@@ -34,7 +34,7 @@ FROM (
                + (CASE WHEN km.fx = 1 THEN s.dfsl12 - s.jfsl12 ELSE s.jfsl12 - s.dfsl12 END) / 10000.0, 4) AS sl
   FROM pzYear AS s
   LEFT JOIN nc_y AS y ON y.kjdm = s.kjdm AND y.fzdm1 = s.fzdm1
-  LEFT JOIN kjkmGL AS km ON km.dm = s.kjdm
+  LEFT JOIN kjkmGL AS km INDEXED BY kjkmGL_lookup ON km.dm = s.kjdm
   LEFT JOIN fzkmGL AS fz ON fz.id = s.fzdm1 AND s.fzdm1 <> 0
   WHERE s.year = CAST(?1 AS INTEGER)
   UNION ALL
@@ -44,7 +44,7 @@ FROM (
          CASE WHEN y.fzdm1 = 0 THEN 0 ELSE coalesce(fz.sx, y.fzsx, 0) END,
          round(y.je, 2), round(y.sl, 4)
   FROM nc_y AS y
-  LEFT JOIN kjkmGL AS km ON km.dm = y.kjdm
+  LEFT JOIN kjkmGL AS km INDEXED BY kjkmGL_lookup ON km.dm = y.kjdm
   LEFT JOIN fzkmGL AS fz ON fz.id = y.fzdm1 AND y.fzdm1 <> 0
   WHERE NOT EXISTS (SELECT 1 FROM pzYear AS s
                     WHERE s.year = CAST(?1 AS INTEGER) AND s.kjdm = y.kjdm AND s.fzdm1 = y.fzdm1)
