@@ -4,10 +4,7 @@
 #include "data/TableFunction.h"
 
 #include <algorithm>
-#include <cstring>
 #include <map>
-#include <sqlite3.h>
-#include <string>
 #include <tuple>
 
 namespace korvel {
@@ -72,7 +69,8 @@ std::vector<Entry> generalEntries(sqlite3* db, const QByteArray& lo, const QByte
     RawQuery q(db, "SELECT substr(kjdm, 1, ?4), month, pzh, XhInPzh, day, fjs, zy, jfje, dfje"
                 " FROM pzGL WHERE kjdm >= ?1 AND kjdm <= ?2 AND year = ?3");
     q.bind(1, lo).bind(2, hi).bind(3, year).bind(4, klen);
-    // Each line as an entry of its own (amounts in jf, df as read), and its place in ledger order.
+    // Each line as an entry of its own, its amounts apart (summed per voucher below), and its
+    // place in ledger order.
     struct Place {
         int code;  // index into codeIndex; ranked in code order below
         int month;
@@ -146,21 +144,18 @@ std::vector<LedgerLine> LedgerLines(sqlite3* db, LedgerKind kind, const QByteArr
 
     std::map<QByteArray, Opening, SqlNoCase> openings;
     {
-        RawQuery q(db, general ? "SELECT substr(kjdm, 1, ?4),"
-                              "  sum(CAST(JE * 100 + CASE WHEN JE < 0 THEN -0.5 ELSE 0.5 END AS INTEGER)),"
-                              "  sum(CAST(jfjeLJ * 100 + CASE WHEN jfjeLJ < 0 THEN -0.5 ELSE 0.5 END AS INTEGER)),"
-                              "  sum(CAST(dfjeLJ * 100 + CASE WHEN dfjeLJ < 0 THEN -0.5 ELSE 0.5 END AS INTEGER))"
-                              " FROM yeGL WHERE kjdm >= ?1 AND kjdm <= ?2 AND year = ?3 GROUP BY 1"
-                            : "SELECT kjdm,"
-                              "  sum(CAST(JE * 100 + CASE WHEN JE < 0 THEN -0.5 ELSE 0.5 END AS INTEGER)),"
-                              "  sum(CAST(jfjeLJ * 100 + CASE WHEN jfjeLJ < 0 THEN -0.5 ELSE 0.5 END AS INTEGER)),"
-                              "  sum(CAST(dfjeLJ * 100 + CASE WHEN dfjeLJ < 0 THEN -0.5 ELSE 0.5 END AS INTEGER))"
-                              " FROM yeGL WHERE kjdm >= ?1 AND kjdm <= ?2 AND year = ?3 GROUP BY kjdm");
+        const QByteArray code = general ? "substr(kjdm, 1, ?4)" : "kjdm";
+        auto cents = [](const char* column) {
+            return QByteArray("sum(CAST(") + column + " * 100 + CASE WHEN " + column + " < 0 THEN -0.5 ELSE 0.5 END AS INTEGER))";
+        };
+        const QByteArray sql = "SELECT " + code + ", " + cents("JE") + ", " + cents("jfjeLJ") + ", " + cents("dfjeLJ")
+            + " FROM yeGL WHERE kjdm >= ?1 AND kjdm <= ?2 AND year = ?3 GROUP BY " + code;
+        RawQuery q(db, sql.constData());
         q.bind(1, lo).bind(2, hi).bind(3, year);
         if (general)
             q.bind(4, klen);
         while (q.step())
-            openings[QByteArray(q.text(0), q.bytes(0))] = {q.integer(1), q.integer(2), q.integer(3)};
+            openings[q.textBytes(0)] = {q.integer(1), q.integer(2), q.integer(3)};
     }
 
     const std::vector<Entry> entries = general ? generalEntries(db, lo, hi, year, klen) : detailEntries(db, lo, hi, year);
