@@ -49,6 +49,9 @@ Connection::Connection(const QString& path, int flags)
     }
     sqlite3_busy_timeout(db_, 5000);
     sqlite3_extended_result_codes(db_, 1);
+    // A row that INSERT OR REPLACE pushes out must leave the line totals too: only with
+    // recursive triggers does such a deletion fire the delete triggers.
+    sqlite3_exec(db_, "PRAGMA recursive_triggers = ON", nullptr, nullptr, nullptr);
     RegisterSqlFunctions(db_);
     // A file that is not a database opens fine; reading the schema finds out.
     char* err = nullptr;

@@ -162,3 +162,17 @@ TEST(LineTotals, YearTotalsFollowAMonthRowThatChangesItsKey)
     db.exec(QStringLiteral("delete from pzSum"));
     EXPECT_EQ(db.scalar(QStringLiteral("select count(*) from pzYear")).toInt(), 0);
 }
+
+// A line replaced by INSERT OR REPLACE (same id) leaves its old totals.
+TEST(LineTotals, AReplacedLineLeavesItsTotals)
+{
+    Book book;
+    book.account({QStringLiteral("1001"), QStringLiteral("库存现金")});
+    book.line({.year = 2024, .month = 3, .kjdm = QStringLiteral("1001"), .jfje = 50});
+    Connection& db = book.db();
+    db.exec(QStringLiteral("insert or replace into pzGL (id, year, month, kjdm, jfje) "
+                           "select id, 2024, 4, '1001', 20 from pzGL"));
+    EXPECT_EQ(db.scalar(QStringLiteral("select group_concat(month || ':' || jf) from pzSum")).toString(),
+              QStringLiteral("4:2000"));
+    expectTotalsMatchLines(db);
+}
