@@ -11,11 +11,6 @@ namespace korvel {
 
 namespace {
 
-std::optional<int> optionalInt(const RawQuery& q, int c)
-{
-    return q.isNull(c) ? std::nullopt : std::optional<int>(static_cast<int>(q.integer(c)));
-}
-
 // The amount rounded to cents, half away from zero, exactly as the queries' own cents conversion.
 qint64 centsOf(double amount) { return static_cast<qint64>(amount * 100 + (amount < 0 ? -0.5 : 0.5)); }
 
@@ -57,8 +52,8 @@ std::vector<Entry> detailEntries(sqlite3* db, const QByteArray& lo, const QByteA
     std::vector<Entry> out;
     RepeatedText codes, summaries;
     while (q.step())
-        out.push_back({codes.read(q, 0), static_cast<int>(q.integer(1)), optionalInt(q, 2), optionalInt(q, 3),
-                       optionalInt(q, 4), optionalInt(q, 5), summaries.read(q, 6), q.integer(7), q.integer(8)});
+        out.push_back({codes.read(q, 0), static_cast<int>(q.integer(1)), q.optionalInt(2), q.optionalInt(3),
+                       q.optionalInt(4), q.optionalInt(5), summaries.read(q, 6), q.integer(7), q.integer(8)});
     return out;
 }
 
@@ -91,8 +86,8 @@ std::vector<Entry> generalEntries(sqlite3* db, const QByteArray& lo, const QByte
             lastCode = code;
         }
         places.push_back({lastIndex, static_cast<int>(q.integer(1)), q.integer(2), q.integer(3), lines.size()});
-        lines.push_back({code, static_cast<int>(q.integer(1)), optionalInt(q, 4), optionalInt(q, 2), optionalInt(q, 3),
-                         optionalInt(q, 5), summaries.read(q, 6), 0, 0});
+        lines.push_back({code, static_cast<int>(q.integer(1)), q.optionalInt(4), q.optionalInt(2), q.optionalInt(3),
+                         q.optionalInt(5), summaries.read(q, 6), 0, 0});
         amounts.emplace_back(q.real(7), q.real(8));
     }
     std::vector<int> rank(codeIndex.size());
@@ -309,7 +304,7 @@ void RegisterLedgerLines(sqlite3* db)
         "ledger_lines",
         "px INTEGER, flag INTEGER, year INTEGER, month INTEGER, day INTEGER, pzh INTEGER, xhInPzh INTEGER,"
         " fjs INTEGER, zy TEXT COLLATE NOCASE, kjdm TEXT COLLATE NOCASE, kjfx INTEGER, jfje REAL, dfje REAL, yeje REAL",
-        ColumnCount, 4, false, ledgerRows};
+        ColumnCount, 4, 1, false, ledgerRows};  // in px order
     RegisterTableFunction(db, function);
 }
 

@@ -1,21 +1,14 @@
 #include "data/PairBalances.h"
 
-#include "data/RawQuery.h"
+#include "data/ChartLookup.h"
 #include "data/Rounding.h"
 #include "data/TableFunction.h"
 
 #include <algorithm>
-#include <map>
-#include <unordered_map>
 
 namespace korvel {
 
 namespace {
-
-struct Account {
-    int fx = 0, sx = 0;
-    QByteArray mc;
-};
 
 struct Opening {
     QByteArray kjdm;
@@ -31,13 +24,6 @@ struct Totals {
     qint64 jfP = 0, dfP = 0, jfslP = 0, dfslP = 0;
 };
 
-// Pairs compare by code as the NOCASE code columns do, then by auxiliary account.
-int comparePairs(const QByteArray& codeA, qint64 auxA, const QByteArray& codeB, qint64 auxB)
-{
-    const int c = sqlite3_stricmp(codeA.constData(), codeB.constData());
-    return c != 0 ? c : (auxA > auxB) - (auxA < auxB);
-}
-
 // The pzYear columns of month k: January to month k; zeros before January.
 QByteArray monthColumns(int k)
 {
@@ -51,18 +37,8 @@ QByteArray monthColumns(int k)
 
 std::vector<PairBalance> PairBalances(sqlite3* db, const QByteArray& lo, const QByteArray& hi, int year, int month)
 {
-    std::map<QByteArray, Account, SqlNoCase> accounts;
-    {
-        RawQuery q(db, "SELECT dm, coalesce(fx, 0), coalesce(sx, 0), coalesce(mc, '') FROM kjkmGL");
-        while (q.step())
-            accounts[q.textBytes(0)] = {static_cast<int>(q.integer(1)), static_cast<int>(q.integer(2)), q.textBytes(3)};
-    }
-    std::unordered_map<qint64, std::pair<QByteArray, int>> auxNames;
-    {
-        RawQuery q(db, "SELECT id, coalesce(mc, ''), coalesce(bh, 0) FROM fzkmGL");
-        while (q.step())
-            auxNames[q.integer(0)] = {q.textBytes(1), static_cast<int>(q.integer(2))};
-    }
+    const auto accounts = AccountsByCode(db);
+    const auto auxAccounts = AuxAccountsById(db);
 
     std::vector<Opening> openings;
     {
@@ -92,9 +68,9 @@ std::vector<PairBalance> PairBalances(sqlite3* db, const QByteArray& lo, const Q
     std::vector<PairBalance> out;
     out.reserve(totals.size() + openings.size());
     // Rows come in code order: the account found for one row mostly serves the next ones too.
-    const Account noAccount;
+    const AccountFacts noAccount;
     QByteArray lastCode;
-    const Account* account = &noAccount;
+    const AccountFacts* account = &noAccount;
     auto add = [&](const QByteArray& kjdm, qint64 fzdm1, const Opening* o, const Totals* t) {
         PairBalance r;
         r.kjdm = kjdm;
@@ -104,12 +80,12 @@ std::vector<PairBalance> PairBalances(sqlite3* db, const QByteArray& lo, const Q
             account = a == accounts.end() ? &noAccount : &a->second;
             lastCode = kjdm;
         }
-        r.kjfx = account->fx;
-        r.kjsx = account->sx;
+        r.kjfx = account->fx.value_or(0);
+        r.kjsx = account->sx.value_or(0);
         r.kjkmmc = account->mc;
-        if (const auto f = auxNames.find(fzdm1); f != auxNames.end()) {
-            r.fzkmmc = f->second.first;
-            r.fzkmbh = f->second.second;
+        if (const auto f = auxAccounts.find(fzdm1); f != auxAccounts.end()) {
+            r.fzkmmc = f->second.mc;
+            r.fzkmbh = f->second.bh;
         }
         const Opening none;
         const Opening& y = o ? *o : none;
@@ -136,10 +112,10 @@ std::vector<PairBalance> PairBalances(sqlite3* db, const QByteArray& lo, const Q
     // Both lists come in pair order: merge them, each pair with lines taking its opening rows.
     size_t o = 0;
     for (const Totals& t : totals) {
-        for (; o < openings.size() && comparePairs(openings[o].kjdm, openings[o].fzdm1, t.kjdm, t.fzdm1) < 0; ++o)
+        for (; o < openings.size() && ComparePairs(openings[o].kjdm, openings[o].fzdm1, t.kjdm, t.fzdm1) < 0; ++o)
             add(openings[o].kjdm, openings[o].fzdm1, &openings[o], nullptr);
         bool opened = false;
-        for (; o < openings.size() && comparePairs(openings[o].kjdm, openings[o].fzdm1, t.kjdm, t.fzdm1) == 0; ++o) {
+        for (; o < openings.size() && ComparePairs(openings[o].kjdm, openings[o].fzdm1, t.kjdm, t.fzdm1) == 0; ++o) {
             add(t.kjdm, t.fzdm1, &openings[o], &t);
             opened = true;
         }
@@ -263,7 +239,7 @@ void RegisterPairBalances(sqlite3* db)
         " ncJE REAL, ncSL REAL, JE REAL, SL REAL, jfjeYJ REAL, dfjeYJ REAL, jfslYJ REAL, dfslYJ REAL,"
         " jfjeLJ REAL, dfjeLJ REAL, jfslLJ REAL, dfslLJ REAL, jeYE REAL, slYE REAL,"
         " kjkmmc TEXT, fzkmmc TEXT, fzkmbh INTEGER",
-        ColumnCount, 4, true, balanceRows};
+        ColumnCount, 4, 0, true, balanceRows};
     RegisterTableFunction(db, function);
 }
 

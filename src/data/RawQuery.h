@@ -7,6 +7,7 @@
 #include <sqlite3.h>
 
 #include <cstring>
+#include <optional>
 #include <string>
 
 namespace korvel {
@@ -45,6 +46,10 @@ public:
     void reset() { sqlite3_reset(st_); }
     bool isNull(int c) const { return sqlite3_column_type(st_, c) == SQLITE_NULL; }
     qint64 integer(int c) const { return sqlite3_column_int64(st_, c); }
+    std::optional<int> optionalInt(int c) const
+    {
+        return isNull(c) ? std::nullopt : std::optional<int>(static_cast<int>(integer(c)));
+    }
     double real(int c) const { return sqlite3_column_double(st_, c); }
     const char* text(int c) const { return reinterpret_cast<const char*>(sqlite3_column_text(st_, c)); }
     int bytes(int c) const { return sqlite3_column_bytes(st_, c); }

@@ -3,6 +3,7 @@
 #include "data/Gbk.h"
 #include "data/LedgerLines.h"
 #include "data/PairBalances.h"
+#include "data/YearEndBalances.h"
 #include "data/Rounding.h"
 
 #include <QString>
@@ -78,6 +79,7 @@ void RegisterSqlFunctions(sqlite3* db)
     sqlite3_create_collation(db, "gbk", SQLITE_UTF8, nullptr, gbkCompare);
     RegisterLedgerLines(db);
     RegisterPairBalances(db);
+    RegisterYearEndBalances(db);
 }
 
 } // namespace korvel

@@ -43,7 +43,8 @@ int xDisconnect(sqlite3_vtab* vtab)
 }
 
 // Every argument must be given as an equality; they reach xFilter in order. A caller's ORDER BY
-// on visible columns is taken over by sortable functions and passed on as "column,desc;…".
+// is taken over when it asks for the order the rows come in, or, by sortable functions, for any
+// visible columns, passed on as "column,desc;…".
 int xBestIndex(sqlite3_vtab* vtab, sqlite3_index_info* info)
 {
     const TableFunction& f = *static_cast<Table*>(vtab)->function;
@@ -61,10 +62,18 @@ int xBestIndex(sqlite3_vtab* vtab, sqlite3_index_info* info)
     if (given != (1u << f.argumentCount) - 1)
         return SQLITE_CONSTRAINT;
     info->estimatedCost = 1000;
-    bool sortable = f.sortable && info->nOrderBy > 0;
-    for (int i = 0; sortable && i < info->nOrderBy; ++i)
-        sortable = info->aOrderBy[i].iColumn >= 0 && info->aOrderBy[i].iColumn < f.columnCount;
-    if (sortable) {
+    if (info->nOrderBy == 0)
+        return SQLITE_OK;
+    bool ordered = true;  // asked for the order the rows come in
+    bool sortable = f.sortable;
+    for (int i = 0; i < info->nOrderBy; ++i) {
+        const auto& term = info->aOrderBy[i];
+        ordered = ordered && term.iColumn == i && i < f.orderedColumns && !term.desc;
+        sortable = sortable && term.iColumn >= 0 && term.iColumn < f.columnCount;
+    }
+    if (ordered) {
+        info->orderByConsumed = 1;
+    } else if (sortable) {
         QByteArray by;
         for (int i = 0; i < info->nOrderBy; ++i)
             by += QByteArray::number(info->aOrderBy[i].iColumn) + ',' + (info->aOrderBy[i].desc ? '1' : '0') + ';';

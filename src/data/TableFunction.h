@@ -31,7 +31,8 @@ struct TableFunction {
     const char* columns;  // the visible columns, as in CREATE TABLE: "px INTEGER, zy TEXT, …"
     int columnCount;      // how many there are
     int argumentCount;    // the arguments that follow them, all required
-    bool sortable;        // the rows can take a caller's ORDER BY on visible columns
+    int orderedColumns;   // the rows come ordered by this many first columns, ascending
+    bool sortable;        // the rows can take a caller's ORDER BY on any visible columns
     // The rows for the arguments; throws DbError (or any std::exception) on failure.
     std::function<std::unique_ptr<TableRows>(sqlite3* db, sqlite3_value** arguments)> rows;
 };

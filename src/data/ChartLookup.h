@@ -1,0 +1,39 @@
+#pragma once
+// The chart's accounts by code and the auxiliary accounts by id, read once into memory for the
+// table functions that look them up for every row.
+#include "data/RawQuery.h"
+
+#include <QByteArray>
+
+#include <map>
+#include <optional>
+#include <unordered_map>
+
+struct sqlite3;
+
+namespace korvel {
+
+struct AccountFacts {
+    std::optional<int> fx, sx;  // direction and property; empty where the column is NULL
+    QByteArray mc;              // name, "" for none
+};
+
+struct AuxFacts {
+    QByteArray mc;  // name, "" for none
+    int bh = 0;     // kind
+    std::optional<int> sx;
+};
+
+// Account and auxiliary-account pairs in order: by code as the code columns compare (NOCASE),
+// then by auxiliary account; <0, 0 or >0.
+inline int ComparePairs(const QByteArray& codeA, qint64 auxA, const QByteArray& codeB, qint64 auxB)
+{
+    const int c = sqlite3_stricmp(codeA.constData(), codeB.constData());
+    return c != 0 ? c : (auxA > auxB) - (auxA < auxB);
+}
+
+// Codes compare as the code columns do (NOCASE). Throw DbError.
+std::map<QByteArray, AccountFacts, SqlNoCase> AccountsByCode(sqlite3* db);
+std::unordered_map<qint64, AuxFacts> AuxAccountsById(sqlite3* db);
+
+} // namespace korvel
