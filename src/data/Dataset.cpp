@@ -66,7 +66,7 @@ Dataset::Dataset(const QString& file, const QString& sql, const Params& params)
                 const int size = sqlite3_column_bytes(h, i);
                 const Cell& last = above[i];
                 if (last.kind == kind && int(last.bytes.size) == size
-                    && std::memcmp(texts_.constData() + last.bytes.offset, p, size) == 0)
+                    && (size == 0 || std::memcmp(texts_.constData() + last.bytes.offset, p, size) == 0))
                     c = last;
                 else
                     c = above[i] = storeText(kind, p, size);
@@ -100,8 +100,15 @@ Dataset::Cell Dataset::toCell(const QVariant& v)
         return c;
     switch (v.typeId()) {
     case QMetaType::Bool:
+    case QMetaType::Char:
+    case QMetaType::SChar:
+    case QMetaType::UChar:
+    case QMetaType::Short:
+    case QMetaType::UShort:
     case QMetaType::Int:
     case QMetaType::UInt:
+    case QMetaType::Long:
+    case QMetaType::ULong:
     case QMetaType::LongLong:
     case QMetaType::ULongLong:
         c.kind = Cell::Integer;

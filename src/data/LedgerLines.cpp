@@ -149,8 +149,12 @@ std::vector<LedgerLine> LedgerLines(sqlite3* db, LedgerKind kind, const QByteArr
         q.bind(1, lo).bind(2, hi).bind(3, year);
         if (general)
             q.bind(4, klen);
-        while (q.step())
-            openings[q.textBytes(0)] = {q.integer(1), q.integer(2), q.integer(3)};
+        while (q.step()) {  // codes that differ only in case are one ledger
+            Opening& o = openings[q.textBytes(0)];
+            o.je += q.integer(1);
+            o.jf += q.integer(2);
+            o.df += q.integer(3);
+        }
     }
 
     const std::vector<Entry> entries = general ? generalEntries(db, lo, hi, year, klen) : detailEntries(db, lo, hi, year);

@@ -45,9 +45,23 @@ std::vector<PairBalance> PairBalances(sqlite3* db, const QByteArray& lo, const Q
         RawQuery q(db, "SELECT kjdm, fzdm1, ncJE, ncSL, JE, SL, jfjeLJ, dfjeLJ, jfslLJ, dfslLJ FROM yeGL"
                        " WHERE year = ?1 AND kjdm >= ?2 AND kjdm <= ?3 ORDER BY kjdm, fzdm1");
         q.bind(1, year).bind(2, lo).bind(3, hi);
-        while (q.step())
-            openings.push_back({q.textBytes(0), q.integer(1), q.real(2), q.real(3), q.real(4), q.real(5), q.real(6),
-                                q.real(7), q.real(8), q.real(9)});
+        // Several opening rows of a pair add up: a pair has one balance.
+        RepeatedText codes;
+        while (q.step()) {
+            const QByteArray code = codes.read(q, 0);
+            const qint64 fzdm1 = q.integer(1);
+            if (openings.empty() || ComparePairs(openings.back().kjdm, openings.back().fzdm1, code, fzdm1) != 0)
+                openings.push_back({code, fzdm1});
+            Opening& o = openings.back();
+            o.ncJE += q.real(2);
+            o.ncSL += q.real(3);
+            o.JE += q.real(4);
+            o.SL += q.real(5);
+            o.jfjeLJ += q.real(6);
+            o.dfjeLJ += q.real(7);
+            o.jfslLJ += q.real(8);
+            o.dfslLJ += q.real(9);
+        }
     }
 
     // Pairs with lines up to the month. A month after December adds nothing to December.
@@ -109,17 +123,14 @@ std::vector<PairBalance> PairBalances(sqlite3* db, const QByteArray& lo, const Q
         out.push_back(std::move(r));
     };
 
-    // Both lists come in pair order: merge them, each pair with lines taking its opening rows.
+    // Both lists come in pair order: merge them, each pair with lines taking its opening.
     size_t o = 0;
     for (const Totals& t : totals) {
         for (; o < openings.size() && ComparePairs(openings[o].kjdm, openings[o].fzdm1, t.kjdm, t.fzdm1) < 0; ++o)
             add(openings[o].kjdm, openings[o].fzdm1, &openings[o], nullptr);
-        bool opened = false;
-        for (; o < openings.size() && ComparePairs(openings[o].kjdm, openings[o].fzdm1, t.kjdm, t.fzdm1) == 0; ++o) {
-            add(t.kjdm, t.fzdm1, &openings[o], &t);
-            opened = true;
-        }
-        if (!opened)
+        if (o < openings.size() && ComparePairs(openings[o].kjdm, openings[o].fzdm1, t.kjdm, t.fzdm1) == 0)
+            add(t.kjdm, t.fzdm1, &openings[o++], &t);
+        else
             add(t.kjdm, t.fzdm1, nullptr, &t);
     }
     for (; o < openings.size(); ++o)

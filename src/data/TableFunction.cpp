@@ -17,10 +17,19 @@ struct Table : sqlite3_vtab {
 struct Cursor : sqlite3_vtab_cursor {
     std::unique_ptr<TableRows> rows;
     size_t row = 0;
+    // The arguments as given: SQLite may check a constraint on them again against the rows.
+    std::vector<sqlite3_value*> arguments;
+    void clearArguments()
+    {
+        for (sqlite3_value* v : arguments)
+            sqlite3_value_free(v);
+        arguments.clear();
+    }
+    ~Cursor() { clearArguments(); }
 };
 
-int xConnect(sqlite3* db, void* aux, int, const char* const*, sqlite3_vtab** out, char**)
-{
+// Nothing may throw through SQLite's C frames: the callbacks that allocate answer SQLITE_NOMEM.
+int xConnect(sqlite3* db, void* aux, int, const char* const*, sqlite3_vtab** out, char**) try {
     const auto* f = static_cast<const TableFunction*>(aux);
     QByteArray schema = QByteArray("CREATE TABLE x(") + f->columns;
     for (int i = 0; i < f->argumentCount; ++i)
@@ -34,6 +43,8 @@ int xConnect(sqlite3* db, void* aux, int, const char* const*, sqlite3_vtab** out
     table->db = db;
     *out = table;
     return SQLITE_OK;
+} catch (const std::exception&) {
+    return SQLITE_NOMEM;
 }
 
 int xDisconnect(sqlite3_vtab* vtab)
@@ -45,19 +56,19 @@ int xDisconnect(sqlite3_vtab* vtab)
 // Every argument must be given as an equality; they reach xFilter in order. A caller's ORDER BY
 // is taken over when it asks for the order the rows come in, or, by sortable functions, for any
 // visible columns, passed on as "column,desc;…".
-int xBestIndex(sqlite3_vtab* vtab, sqlite3_index_info* info)
-{
+int xBestIndex(sqlite3_vtab* vtab, sqlite3_index_info* info) try {
     const TableFunction& f = *static_cast<Table*>(vtab)->function;
     unsigned given = 0;
     for (int i = 0; i < info->nConstraint; ++i) {
         const auto& c = info->aConstraint[i];
-        if (c.iColumn < f.columnCount || c.op != SQLITE_INDEX_CONSTRAINT_EQ)
+        if (c.iColumn < f.columnCount || c.op != SQLITE_INDEX_CONSTRAINT_EQ || !c.usable)
             continue;
-        if (!c.usable)
-            return SQLITE_CONSTRAINT;
+        const unsigned bit = 1u << (c.iColumn - f.columnCount);
+        if (given & bit)  // the same argument twice: SQLite checks the second against the rows
+            continue;
         info->aConstraintUsage[i].argvIndex = c.iColumn - f.columnCount + 1;
         info->aConstraintUsage[i].omit = 1;
-        given |= 1u << (c.iColumn - f.columnCount);
+        given |= bit;
     }
     if (given != (1u << f.argumentCount) - 1)
         return SQLITE_CONSTRAINT;
@@ -78,16 +89,21 @@ int xBestIndex(sqlite3_vtab* vtab, sqlite3_index_info* info)
         for (int i = 0; i < info->nOrderBy; ++i)
             by += QByteArray::number(info->aOrderBy[i].iColumn) + ',' + (info->aOrderBy[i].desc ? '1' : '0') + ';';
         info->idxStr = sqlite3_mprintf("%s", by.constData());
+        if (!info->idxStr)
+            return SQLITE_NOMEM;
         info->needToFreeIdxStr = 1;
         info->orderByConsumed = 1;
     }
     return SQLITE_OK;
+} catch (const std::exception&) {
+    return SQLITE_NOMEM;
 }
 
-int xOpen(sqlite3_vtab*, sqlite3_vtab_cursor** out)
-{
+int xOpen(sqlite3_vtab*, sqlite3_vtab_cursor** out) try {
     *out = new Cursor();
     return SQLITE_OK;
+} catch (const std::exception&) {
+    return SQLITE_NOMEM;
 }
 
 int xClose(sqlite3_vtab_cursor* cursor)
@@ -102,9 +118,15 @@ int xFilter(sqlite3_vtab_cursor* base, int, const char* order, int argc, sqlite3
     auto* table = static_cast<Table*>(base->pVtab);
     cursor->rows.reset();
     cursor->row = 0;
+    cursor->clearArguments();
     if (argc != table->function->argumentCount)
         return SQLITE_ERROR;
     try {
+        for (int i = 0; i < argc; ++i) {
+            cursor->arguments.push_back(sqlite3_value_dup(argv[i]));
+            if (!cursor->arguments.back())
+                return SQLITE_NOMEM;
+        }
         cursor->rows = table->function->rows(table->db, argv);
         if (order && *order) {
             std::vector<std::pair<int, bool>> by;
@@ -140,7 +162,7 @@ int xColumn(sqlite3_vtab_cursor* base, sqlite3_context* ctx, int column)
     if (column < table->function->columnCount)
         cursor->rows->result(cursor->row, column, ctx);
     else
-        sqlite3_result_null(ctx);
+        sqlite3_result_value(ctx, cursor->arguments[column - table->function->columnCount]);
     return SQLITE_OK;
 }
 

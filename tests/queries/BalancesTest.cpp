@@ -622,3 +622,23 @@ TEST(Balances, AuxiliaryBalancesComeInTheOrderAskedFor)
         EXPECT_EQ(keys(QStringLiteral("select * from JDY_YM_Kmfz6 order by ") + order, columns), bySql);
     }
 }
+
+// Two opening rows of one pair in a year make one balance with their sums; the table function
+// behind it keeps its rows when a caller names an argument column again.
+TEST(Balances, OpeningRowsOfAPairAddUp)
+{
+    Book book;
+    book.account({QStringLiteral("1122"), QStringLiteral("应收账款"), 0, 0, 7});
+    const qint64 unit = book.aux(7, QStringLiteral("甲"));
+    book.opening({.year = 2024, .month = 1, .kjdm = QStringLiteral("1122"), .fzdm1 = unit, .ncJE = 100, .JE = 100});
+    book.opening({.year = 2024, .month = 1, .kjdm = QStringLiteral("1122"), .fzdm1 = unit, .ncJE = 50, .JE = 50});
+    book.line({.year = 2024, .month = 3, .kjdm = QStringLiteral("1122"), .jfje = 30, .fzdm1 = unit});
+    Dataset d(book.file(), QStringLiteral("select * from JDY_YM_Kmfz5"), period(2024, 3));
+    ASSERT_EQ(d.recordCount(), 1);
+    EXPECT_EQ(cents(d.valueAt(0, d.fieldIndex("ncJE")).toDouble()), 15000);
+    EXPECT_EQ(cents(d.valueAt(0, d.fieldIndex("jfjeYJ")).toDouble()), 3000);
+    EXPECT_EQ(cents(d.valueAt(0, d.fieldIndex("jeYE")).toDouble()), 18000);
+
+    Dataset again(book.file(), QStringLiteral("select * from pair_balances('0', 'z', 2024, 3) where arg3 = 2024"));
+    EXPECT_EQ(again.recordCount(), 1);
+}
