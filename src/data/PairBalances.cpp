@@ -1,6 +1,7 @@
 #include "data/PairBalances.h"
 
 #include "data/ChartLookup.h"
+#include "data/Openings.h"
 #include "data/Rounding.h"
 #include "data/TableFunction.h"
 
@@ -9,12 +10,6 @@
 namespace korvel {
 
 namespace {
-
-struct Opening {
-    QByteArray kjdm;
-    qint64 fzdm1 = 0;
-    double ncJE = 0, ncSL = 0, JE = 0, SL = 0, jfjeLJ = 0, dfjeLJ = 0, jfslLJ = 0, dfslLJ = 0;
-};
 
 // A pair's line totals from January to the month and to the month before (cents, 1/10000).
 struct Totals {
@@ -40,29 +35,7 @@ std::vector<PairBalance> PairBalances(sqlite3* db, const QByteArray& lo, const Q
     const auto accounts = AccountsByCode(db);
     const auto auxAccounts = AuxAccountsById(db);
 
-    std::vector<Opening> openings;
-    {
-        RawQuery q(db, "SELECT kjdm, fzdm1, ncJE, ncSL, JE, SL, jfjeLJ, dfjeLJ, jfslLJ, dfslLJ FROM yeGL"
-                       " WHERE year = ?1 AND kjdm >= ?2 AND kjdm <= ?3 ORDER BY kjdm, fzdm1");
-        q.bind(1, year).bind(2, lo).bind(3, hi);
-        // Several opening rows of a pair add up: a pair has one balance.
-        RepeatedText codes;
-        while (q.step()) {
-            const QByteArray code = codes.read(q, 0);
-            const qint64 fzdm1 = q.integer(1);
-            if (openings.empty() || ComparePairs(openings.back().kjdm, openings.back().fzdm1, code, fzdm1) != 0)
-                openings.push_back({code, fzdm1});
-            Opening& o = openings.back();
-            o.ncJE += q.real(2);
-            o.ncSL += q.real(3);
-            o.JE += q.real(4);
-            o.SL += q.real(5);
-            o.jfjeLJ += q.real(6);
-            o.dfjeLJ += q.real(7);
-            o.jfslLJ += q.real(8);
-            o.dfslLJ += q.real(9);
-        }
-    }
+    const std::vector<PairOpening> openings = OpeningsOfYear(db, year, CodeRange(lo, hi));
 
     // Pairs with lines up to the month. A month after December adds nothing to December.
     const int current = std::min(month, 12), before = std::min(month - 1, 12);
@@ -85,7 +58,7 @@ std::vector<PairBalance> PairBalances(sqlite3* db, const QByteArray& lo, const Q
     const AccountFacts noAccount;
     QByteArray lastCode;
     const AccountFacts* account = &noAccount;
-    auto add = [&](const QByteArray& kjdm, qint64 fzdm1, const Opening* o, const Totals* t) {
+    auto add = [&](const QByteArray& kjdm, qint64 fzdm1, const PairOpening* o, const Totals* t) {
         PairBalance r;
         r.kjdm = kjdm;
         r.fzdm1 = fzdm1;
@@ -101,8 +74,8 @@ std::vector<PairBalance> PairBalances(sqlite3* db, const QByteArray& lo, const Q
             r.fzkmmc = f->second.mc;
             r.fzkmbh = f->second.bh;
         }
-        const Opening none;
-        const Opening& y = o ? *o : none;
+        const PairOpening none;
+        const PairOpening& y = o ? *o : none;
         const Totals zero;
         const Totals& p = t ? *t : zero;
         r.ncJE = RoundHalfEven(y.ncJE, 2);

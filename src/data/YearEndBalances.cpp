@@ -1,6 +1,7 @@
 #include "data/YearEndBalances.h"
 
 #include "data/ChartLookup.h"
+#include "data/Openings.h"
 #include "data/Rounding.h"
 #include "data/TableFunction.h"
 
@@ -10,25 +11,12 @@ namespace korvel {
 
 namespace {
 
-// A pair's opening rows of the year taken together (several rows of a pair add up).
-struct Opening {
-    QByteArray kjdm;
-    qint64 fzdm1 = 0;
-    double je = 0, sl = 0;
-    std::optional<int> kjsx, fzsx;  // the highest stored with the rows
-};
-
 // A pair's line totals of the year (cents, 1/10000).
 struct Totals {
     QByteArray kjdm;
     qint64 fzdm1 = 0;
     qint64 jf = 0, df = 0, jfsl = 0, dfsl = 0;
 };
-
-std::optional<int> higher(std::optional<int> a, std::optional<int> b)
-{
-    return !a ? b : !b ? a : std::optional<int>(std::max(*a, *b));
-}
 
 } // namespace
 
@@ -37,23 +25,7 @@ std::vector<YearEndBalance> YearEndBalances(sqlite3* db, int year)
     const auto accounts = AccountsByCode(db);
     const auto auxAccounts = AuxAccountsById(db);
 
-    std::vector<Opening> openings;
-    {
-        RawQuery q(db, "SELECT kjdm, fzdm1, JE, SL, kjsx, fzsx FROM yeGL WHERE year = ?1 ORDER BY kjdm, fzdm1");
-        q.bind(1, year);
-        RepeatedText codes;
-        while (q.step()) {
-            const QByteArray code = codes.read(q, 0);
-            const qint64 fzdm1 = q.integer(1);
-            if (openings.empty() || ComparePairs(openings.back().kjdm, openings.back().fzdm1, code, fzdm1) != 0)
-                openings.push_back({code, fzdm1});
-            Opening& o = openings.back();
-            o.je += q.real(2);
-            o.sl += q.real(3);
-            o.kjsx = higher(o.kjsx, q.optionalInt(4));
-            o.fzsx = higher(o.fzsx, q.optionalInt(5));
-        }
-    }
+    const std::vector<PairOpening> openings = OpeningsOfYear(db, year);
     std::vector<Totals> totals;
     {
         RawQuery q(db, "SELECT kjdm, fzdm1, jf12, df12, jfsl12, dfsl12 FROM pzYear WHERE year = ?1 ORDER BY kjdm, fzdm1");
@@ -65,7 +37,7 @@ std::vector<YearEndBalance> YearEndBalances(sqlite3* db, int year)
 
     std::vector<YearEndBalance> out;
     out.reserve(totals.size() + openings.size());
-    auto add = [&](const QByteArray& kjdm, qint64 fzdm1, const Opening* o, const Totals* t) {
+    auto add = [&](const QByteArray& kjdm, qint64 fzdm1, const PairOpening* o, const Totals* t) {
         const auto a = accounts.find(kjdm);
         const AccountFacts* account = a == accounts.end() ? nullptr : &a->second;
         YearEndBalance r;
@@ -80,7 +52,7 @@ std::vector<YearEndBalance> YearEndBalances(sqlite3* db, int year)
         }
         // Lines add in the account's direction: debit less credit, credit less debit for fx 1.
         const bool credit = account && account->fx == 1;
-        const double je = o ? o->je : 0, sl = o ? o->sl : 0;
+        const double je = o ? o->JE : 0, sl = o ? o->SL : 0;
         if (t) {
             r.je = RoundHalfEven(je + (credit ? t->df - t->jf : t->jf - t->df) / 100.0, 2);
             r.sl = RoundHalfEven(sl + (credit ? t->dfsl - t->jfsl : t->jfsl - t->dfsl) / 10000.0, 4);
