@@ -1,6 +1,7 @@
 #include "data/LedgerLines.h"
 
-#include "data/RawQuery.h"
+#include "data/ChartLookup.h"
+#include "data/Rounding.h"
 #include "data/TableFunction.h"
 
 #include <algorithm>
@@ -13,6 +14,13 @@ namespace {
 
 // The amount rounded to cents, half away from zero, exactly as the queries' own cents conversion.
 qint64 centsOf(double amount) { return static_cast<qint64>(amount * 100 + (amount < 0 ? -0.5 : 0.5)); }
+
+// SQL for a column in whole units of 1/scale, rounded the same way (cents: 100, quantities: 10000).
+QByteArray inUnits(const char* column, int scale)
+{
+    return QByteArray("CAST(") + column + " * " + QByteArray::number(scale) + " + CASE WHEN " + column
+        + " < 0 THEN -0.5 ELSE 0.5 END AS INTEGER)";
+}
 
 // The year's first month: the month its opening rows open, else January, except in the books'
 // first year (no lines the year before), which starts with its first voucher month.
@@ -27,33 +35,87 @@ int firstMonth(sqlite3* db, qint64 year)
     return static_cast<int>(q.integer(0));
 }
 
+// Before the first month: balance, debit and credit (cents), quantity balance, debit and credit
+// quantities (ten-thousandths).
 struct Opening {
-    qint64 je = 0, jf = 0, df = 0;  // balance, debit and credit before the first month, cents
+    qint64 je = 0, jf = 0, df = 0;
+    qint64 sl = 0, jq = 0, dq = 0;
 };
 
-// One voucher line (detail) or one voucher's total on the ledger account (general).
+// One voucher line (detail, auxiliary) or one voucher's total on the ledger account (general).
 struct Entry {
     QByteArray code;
     int month = 0;
     std::optional<int> day, pzh, xh, fjs;
     QByteArray zy;
     qint64 jf = 0, df = 0;
+    // Auxiliary ledgers only.
+    qint64 fzdm1 = 0;
+    qint64 jq = 0, dq = 0;
+    std::optional<double> jfdj, dfdj;
+    std::optional<qint64> fzdm2;
+    QByteArray qtxx1, qtxx2;
 };
+
+std::optional<double> optionalReal(const RawQuery& q, int c)
+{
+    return q.isNull(c) ? std::nullopt : std::optional<double>(q.real(c));
+}
 
 // Detail ledger: every line of the range, in ledger order (the index pzGL_ledger's order).
 std::vector<Entry> detailEntries(sqlite3* db, const QByteArray& lo, const QByteArray& hi, qint64 year)
 {
-    RawQuery q(db, "SELECT kjdm, month, day, pzh, XhInPzh, fjs, zy,"
-                "       CAST(jfje * 100 + CASE WHEN jfje < 0 THEN -0.5 ELSE 0.5 END AS INTEGER),"
-                "       CAST(dfje * 100 + CASE WHEN dfje < 0 THEN -0.5 ELSE 0.5 END AS INTEGER)"
-                " FROM pzGL WHERE kjdm >= ?1 AND kjdm <= ?2 AND year = ?3"
-                " ORDER BY kjdm, month, pzh, XhInPzh");
+    const QByteArray sql = "SELECT kjdm, month, day, pzh, XhInPzh, fjs, zy, " + inUnits("jfje", 100) + ", "
+        + inUnits("dfje", 100) + " FROM pzGL WHERE kjdm >= ?1 AND kjdm <= ?2 AND year = ?3"
+        + " ORDER BY kjdm, month, pzh, XhInPzh";
+    RawQuery q(db, sql.constData());
     q.bind(1, lo).bind(2, hi).bind(3, year);
     std::vector<Entry> out;
     RepeatedText codes, summaries;
     while (q.step())
         out.push_back({codes.read(q, 0), static_cast<int>(q.integer(1)), q.optionalInt(2), q.optionalInt(3),
                        q.optionalInt(4), q.optionalInt(5), summaries.read(q, 6), q.integer(7), q.integer(8)});
+    return out;
+}
+
+// Auxiliary ledger: every line of the range, per account and auxiliary account in ledger order.
+std::vector<Entry> auxiliaryEntries(sqlite3* db, const QByteArray& lo, const QByteArray& hi, qint64 year)
+{
+    const QByteArray sql = "SELECT kjdm, fzdm1, month, day, pzh, XhInPzh, fjs, zy, " + inUnits("jfje", 100) + ", "
+        + inUnits("dfje", 100) + ", " + inUnits("jfsl", 10000) + ", " + inUnits("dfsl", 10000)
+        + ", jfdj, dfdj, fzdm2, qtxx1, qtxx2 FROM pzGL WHERE kjdm >= ?1 AND kjdm <= ?2 AND year = ?3";
+    RawQuery q(db, sql.constData());
+    q.bind(1, lo).bind(2, hi).bind(3, year);
+    std::vector<Entry> read;
+    RepeatedText codes, summaries, billTypes;
+    while (q.step()) {
+        Entry e{codes.read(q, 0), static_cast<int>(q.integer(2)), q.optionalInt(3), q.optionalInt(4),
+                q.optionalInt(5), q.optionalInt(6), summaries.read(q, 7), q.integer(8), q.integer(9)};
+        e.fzdm1 = q.integer(1);
+        e.jq = q.integer(10);
+        e.dq = q.integer(11);
+        e.jfdj = optionalReal(q, 12);
+        e.dfdj = optionalReal(q, 13);
+        e.fzdm2 = q.isNull(14) ? std::nullopt : std::optional<qint64>(q.integer(14));
+        e.qtxx1 = billTypes.read(q, 15);
+        e.qtxx2 = q.textBytes(16);
+        read.push_back(std::move(e));
+    }
+    // Ledger order: account, auxiliary account, month, voucher, line; lines that tie stay as read.
+    std::vector<size_t> order(read.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&read](size_t a, size_t b) {
+        const Entry& x = read[a];
+        const Entry& y = read[b];
+        if (const int c = ComparePairs(x.code, x.fzdm1, y.code, y.fzdm1); c != 0)
+            return c < 0;
+        return std::tuple(x.month, x.pzh.value_or(0), x.xh.value_or(0)) < std::tuple(y.month, y.pzh.value_or(0), y.xh.value_or(0));
+    });
+    std::vector<Entry> out;
+    out.reserve(read.size());
+    for (size_t i : order)
+        out.push_back(std::move(read[i]));
     return out;
 }
 
@@ -124,7 +186,7 @@ std::vector<Entry> generalEntries(sqlite3* db, const QByteArray& lo, const QByte
 
 std::vector<LedgerLine> LedgerLines(sqlite3* db, LedgerKind kind, const QByteArray& lo, const QByteArray& hi, int year)
 {
-    const bool general = kind == LedgerKind::General;
+    const bool general = kind == LedgerKind::General, auxiliary = kind == LedgerKind::Auxiliary;
     const int m0 = firstMonth(db, year);
     const bool midYear = m0 > 1;
 
@@ -137,71 +199,94 @@ std::vector<LedgerLine> LedgerLines(sqlite3* db, LedgerKind kind, const QByteArr
         klen = q.integer(0);
     }
 
-    std::map<QByteArray, Opening, SqlNoCase> openings;
+    // Openings per ledger: code (rolled up for general ledgers) and, for auxiliary ones, the
+    // auxiliary account; several rows of a ledger add up, codes that differ only in case too.
+    using Key = std::pair<QByteArray, qint64>;
+    auto before = [](const Key& a, const Key& b) { return ComparePairs(a.first, a.second, b.first, b.second) < 0; };
+    std::map<Key, Opening, decltype(before)> openings(before);
     {
         const QByteArray code = general ? "substr(kjdm, 1, ?4)" : "kjdm";
-        auto cents = [](const char* column) {
-            return QByteArray("sum(CAST(") + column + " * 100 + CASE WHEN " + column + " < 0 THEN -0.5 ELSE 0.5 END AS INTEGER))";
-        };
-        const QByteArray sql = "SELECT " + code + ", " + cents("JE") + ", " + cents("jfjeLJ") + ", " + cents("dfjeLJ")
-            + " FROM yeGL WHERE kjdm >= ?1 AND kjdm <= ?2 AND year = ?3 GROUP BY " + code;
+        const QByteArray pair = auxiliary ? ", fzdm1" : "";
+        auto scaled = [](const char* column, int scale) { return "sum(" + inUnits(column, scale) + ")"; };
+        const QByteArray sql = "SELECT " + code + ", " + (auxiliary ? "fzdm1" : "0") + ", " + scaled("JE", 100) + ", "
+            + scaled("jfjeLJ", 100) + ", " + scaled("dfjeLJ", 100) + ", " + scaled("SL", 10000) + ", "
+            + scaled("jfslLJ", 10000) + ", " + scaled("dfslLJ", 10000)
+            + " FROM yeGL WHERE kjdm >= ?1 AND kjdm <= ?2 AND year = ?3 GROUP BY " + code + pair;
         RawQuery q(db, sql.constData());
         q.bind(1, lo).bind(2, hi).bind(3, year);
         if (general)
             q.bind(4, klen);
-        while (q.step()) {  // codes that differ only in case are one ledger
-            Opening& o = openings[q.textBytes(0)];
-            o.je += q.integer(1);
-            o.jf += q.integer(2);
-            o.df += q.integer(3);
+        while (q.step()) {
+            Opening& o = openings[{q.textBytes(0), q.integer(1)}];
+            o.je += q.integer(2);
+            o.jf += q.integer(3);
+            o.df += q.integer(4);
+            o.sl += q.integer(5);
+            o.jq += q.integer(6);
+            o.dq += q.integer(7);
         }
     }
 
-    const std::vector<Entry> entries = general ? generalEntries(db, lo, hi, year, klen) : detailEntries(db, lo, hi, year);
+    const std::vector<Entry> entries = general ? generalEntries(db, lo, hi, year, klen)
+        : auxiliary                            ? auxiliaryEntries(db, lo, hi, year)
+                                               : detailEntries(db, lo, hi, year);
 
-    // One ledger per code with an opening or entries, in code order.
-    std::map<QByteArray, std::pair<size_t, size_t>, SqlNoCase> ledgers;  // code → its entries [first, last)
-    for (const auto& [code, o] : openings)
-        ledgers.emplace(code, std::make_pair(size_t(0), size_t(0)));
+    // One ledger per key with an opening or entries, in key order.
+    std::map<Key, std::pair<size_t, size_t>, decltype(before)> ledgers(before);  // key → entries [first, last)
+    for (const auto& [key, o] : openings)
+        ledgers.emplace(key, std::make_pair(size_t(0), size_t(0)));
     for (size_t i = 0; i < entries.size();) {
         size_t j = i + 1;
-        while (j < entries.size() && SqlNoCaseEqual(entries[j].code, entries[i].code))
+        while (j < entries.size() && ComparePairs(entries[j].code, entries[j].fzdm1, entries[i].code, entries[i].fzdm1) == 0)
             ++j;
-        ledgers[entries[i].code] = {i, j};
+        ledgers[{entries[i].code, entries[i].fzdm1}] = {i, j};
         i = j;
     }
 
+    const auto auxAccounts = auxiliary ? AuxAccountsById(db) : std::unordered_map<qint64, AuxFacts>();
     RawQuery fxOf(db, "SELECT fx FROM kjkmGL WHERE dm = ?1");
     std::vector<LedgerLine> out;
     out.reserve(entries.size() + ledgers.size() * 25);
-    for (const auto& [code, range] : ledgers) {
+    for (const auto& [key, range] : ledgers) {
+        const QByteArray& code = key.first;
         fxOf.bind(1, code);
         const int fx = fxOf.step() && !fxOf.isNull(0) ? static_cast<int>(fxOf.integer(0)) : 0;
         fxOf.reset();
-        const auto o = openings.find(code);
+        const auto o = openings.find(key);
         const Opening opening = o == openings.end() ? Opening() : o->second;
 
         LedgerLine line;
         line.year = year;
         line.kjdm = code;
         line.kjfx = fx;
+        line.fzdm1 = key.second;
         line.flag = midYear ? 1 : 0;
         line.month = m0;
         line.zy = midYear ? QByteArrayLiteral("上月结转") : QByteArrayLiteral("上年结转");
         line.jf = midYear ? opening.jf : 0;
         line.df = midYear ? opening.df : 0;
+        line.jq = midYear ? opening.jq : 0;
+        line.dq = midYear ? opening.dq : 0;
         line.balance = opening.je;
+        line.quantityBalance = opening.sl;
         out.push_back(line);
 
-        qint64 balance = opening.je, cumJf = line.jf, cumDf = line.df;
+        LedgerLine cumulative = line;  // from January, with what was booked before a mid-year start
         for (size_t i = range.first; i < range.second;) {
             const int month = entries[i].month;
-            qint64 monthJf = 0, monthDf = 0;
+            LedgerLine total = line;
+            total.flag = 8;
+            total.month = month;
+            total.zy = QByteArrayLiteral("月    计");
+            total.jf = total.df = total.jq = total.dq = 0;
             for (; i < range.second && entries[i].month == month; ++i) {
                 const Entry& e = entries[i];
-                balance += fx == 1 ? e.df - e.jf : e.jf - e.df;
-                monthJf += e.jf;
-                monthDf += e.df;
+                line.balance += fx == 1 ? e.df - e.jf : e.jf - e.df;
+                line.quantityBalance += fx == 1 ? e.dq - e.jq : e.jq - e.dq;
+                total.jf += e.jf;
+                total.df += e.df;
+                total.jq += e.jq;
+                total.dq += e.dq;
                 LedgerLine v;
                 v.flag = 3;
                 v.year = year;
@@ -215,27 +300,34 @@ std::vector<LedgerLine> LedgerLines(sqlite3* db, LedgerKind kind, const QByteArr
                 v.kjfx = fx;
                 v.jf = e.jf;
                 v.df = e.df;
-                v.balance = balance;
+                v.balance = line.balance;
+                v.fzdm1 = e.fzdm1;
+                v.jq = e.jq;
+                v.dq = e.dq;
+                v.jfdj = e.jfdj;
+                v.dfdj = e.dfdj;
+                v.quantityBalance = line.quantityBalance;
+                v.fzdm2 = e.fzdm2;
+                if (e.fzdm2 && *e.fzdm2 != 0)
+                    if (const auto u = auxAccounts.find(*e.fzdm2); u != auxAccounts.end())
+                        v.fzkmmc2 = u->second.mc;
+                v.qtxx1 = e.qtxx1;
+                v.qtxx2 = e.qtxx2;
                 out.push_back(std::move(v));
             }
-            cumJf += monthJf;
-            cumDf += monthDf;
-            LedgerLine total;
-            total.year = year;
-            total.month = month;
-            total.kjdm = code;
-            total.kjfx = fx;
-            total.balance = balance;
-            total.flag = 8;
-            total.zy = QByteArrayLiteral("月    计");
-            total.jf = monthJf;
-            total.df = monthDf;
+            total.balance = line.balance;
+            total.quantityBalance = line.quantityBalance;
             out.push_back(total);
-            total.flag = 9;
-            total.zy = QByteArrayLiteral("累    计");
-            total.jf = cumJf;
-            total.df = cumDf;
-            out.push_back(std::move(total));
+            cumulative.flag = 9;
+            cumulative.month = month;
+            cumulative.zy = QByteArrayLiteral("累    计");
+            cumulative.jf += total.jf;
+            cumulative.df += total.df;
+            cumulative.jq += total.jq;
+            cumulative.dq += total.dq;
+            cumulative.balance = line.balance;
+            cumulative.quantityBalance = line.quantityBalance;
+            out.push_back(cumulative);
         }
     }
     return out;
@@ -245,7 +337,13 @@ std::vector<LedgerLine> LedgerLines(sqlite3* db, LedgerKind kind, const QByteArr
 
 namespace {
 
-enum Column { Px, Flag, Year, Month, Day, Pzh, XhInPzh, Fjs, Zy, Kjdm, Kjfx, Jfje, Dfje, Yeje, ColumnCount };
+enum Column {
+    Px, Flag, Year, Month, Day, Pzh, XhInPzh, Fjs, Zy, Kjdm, Kjfx, Fzdm1, Jfje, Dfje, Yeje,
+    Jfsl, Jfdj, Dfsl, Dfdj, Yesl, Yedj, Fzdm2, Fzkmmc2, Qtxx1, Qtxx2, ColumnCount
+};
+
+// A price: amount / quantity to 4 decimals, 0 without a quantity.
+double price(qint64 cents, qint64 quantity) { return quantity != 0 ? RoundHalfEven(cents * 100.0 / quantity, 4) : 0.0; }
 
 void resultOptional(sqlite3_context* ctx, const std::optional<int>& v)
 {
@@ -277,9 +375,25 @@ public:
         case Zy: ResultText(ctx, l.zy); break;
         case Kjdm: ResultText(ctx, l.kjdm); break;
         case Kjfx: sqlite3_result_int(ctx, l.kjfx); break;
+        case Fzdm1: sqlite3_result_int64(ctx, l.fzdm1); break;
         case Jfje: sqlite3_result_double(ctx, l.jf / 100.0); break;
         case Dfje: sqlite3_result_double(ctx, l.df / 100.0); break;
         case Yeje: sqlite3_result_double(ctx, l.balance / 100.0); break;
+        case Jfsl: sqlite3_result_double(ctx, l.jq / 10000.0); break;
+        case Jfdj: sqlite3_result_double(ctx, l.jfdj ? *l.jfdj : price(l.jf, l.jq)); break;
+        case Dfsl: sqlite3_result_double(ctx, l.dq / 10000.0); break;
+        case Dfdj: sqlite3_result_double(ctx, l.dfdj ? *l.dfdj : price(l.df, l.dq)); break;
+        case Yesl: sqlite3_result_double(ctx, l.quantityBalance / 10000.0); break;
+        case Yedj: sqlite3_result_double(ctx, price(l.balance, l.quantityBalance)); break;
+        case Fzdm2:
+            if (l.fzdm2)
+                sqlite3_result_int64(ctx, *l.fzdm2);
+            else
+                sqlite3_result_null(ctx);
+            break;
+        case Fzkmmc2: ResultText(ctx, l.fzkmmc2); break;
+        case Qtxx1: ResultText(ctx, l.qtxx1); break;
+        case Qtxx2: ResultText(ctx, l.qtxx2); break;
         default: sqlite3_result_null(ctx); break;
         }
     }
@@ -290,14 +404,15 @@ private:
 
 std::unique_ptr<TableRows> ledgerRows(sqlite3* db, sqlite3_value** args)
 {
-    const QByteArray kind = ArgumentText(args[0]);
-    if (kind != "general" && kind != "detail")
-        throw DbError(("unknown kind " + kind).toStdString());
+    const QByteArray name = ArgumentText(args[0]);
+    const LedgerKind kind = name == "general" ? LedgerKind::General
+        : name == "detail"                    ? LedgerKind::Detail
+        : name == "auxiliary"                 ? LedgerKind::Auxiliary
+                                              : throw DbError(("unknown kind " + name).toStdString());
     // A missing code bound matches no account, as a comparison with NULL does.
     if (sqlite3_value_type(args[1]) == SQLITE_NULL || sqlite3_value_type(args[2]) == SQLITE_NULL)
         return std::make_unique<Rows>(std::vector<LedgerLine>());
-    return std::make_unique<Rows>(LedgerLines(db, kind == "general" ? LedgerKind::General : LedgerKind::Detail,
-                                              ArgumentText(args[1]), ArgumentText(args[2]), sqlite3_value_int(args[3])));
+    return std::make_unique<Rows>(LedgerLines(db, kind, ArgumentText(args[1]), ArgumentText(args[2]), sqlite3_value_int(args[3])));
 }
 
 } // namespace
@@ -307,7 +422,9 @@ void RegisterLedgerLines(sqlite3* db)
     static const TableFunction function{
         "ledger_lines",
         "px INTEGER, flag INTEGER, year INTEGER, month INTEGER, day INTEGER, pzh INTEGER, xhInPzh INTEGER,"
-        " fjs INTEGER, zy TEXT COLLATE NOCASE, kjdm TEXT COLLATE NOCASE, kjfx INTEGER, jfje REAL, dfje REAL, yeje REAL",
+        " fjs INTEGER, zy TEXT COLLATE NOCASE, kjdm TEXT COLLATE NOCASE, kjfx INTEGER, fzdm1 INTEGER, jfje REAL,"
+        " dfje REAL, yeje REAL, jfsl REAL, jfdj REAL, dfsl REAL, dfdj REAL, yesl REAL, yedj REAL, fzdm2 INTEGER,"
+        " fzkmmc2 TEXT COLLATE NOCASE, qtxx1 TEXT COLLATE NOCASE, qtxx2 TEXT COLLATE NOCASE",
         ColumnCount, 4, 1, false, ledgerRows};  // in px order
     RegisterTableFunction(db, function);
 }

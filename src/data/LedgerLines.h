@@ -1,10 +1,10 @@
 #pragma once
-// The lines of the general ledger (zbzz13) and the detail ledger (zbmxA13): per ledger the
-// opening line, the voucher lines with their running balance, and after each month's last line
-// the month total and the cumulative total. Built in one ordered pass over the accounts' lines,
-// which a query with window functions over a sorted union cannot match on large books; the two
-// stored queries select them from the table-valued function
-//   ledger_lines(kind, lowest code, highest code, year)   kind 'general' or 'detail'
+// The lines of the general ledger (zbzz13), the detail ledger (zbmxA13) and the auxiliary ledger
+// (zbmf14, zbmf15): per ledger the opening line, the voucher lines with their running balance,
+// and after each month's last line the month total and the cumulative total. Built in one ordered
+// pass over the accounts' lines, which a query with window functions over a sorted union cannot
+// match on large books; the stored queries select them from the table-valued function
+//   ledger_lines(kind, lowest code, highest code, year)   kind 'general', 'detail' or 'auxiliary'
 // registered on every connection.
 #include <QByteArray>
 
@@ -16,8 +16,9 @@ struct sqlite3;
 namespace korvel {
 
 enum class LedgerKind {
-    General,  // per voucher, the accounts of the range rolled up to the lowest code's length
-    Detail,   // per voucher line, one ledger per account of the range
+    General,    // per voucher, the accounts of the range rolled up to the lowest code's length
+    Detail,     // per voucher line, one ledger per account of the range
+    Auxiliary,  // per voucher line, one ledger per account and auxiliary account, with quantities
 };
 
 struct LedgerLine {
@@ -32,6 +33,15 @@ struct LedgerLine {
     qint64 jf = 0;       // debit, cents
     qint64 df = 0;       // credit, cents
     qint64 balance = 0;  // running balance after the line in the account's direction, cents
+    // Auxiliary ledgers: the auxiliary account, quantities (or foreign amounts) in ten-thousandths,
+    // the prices booked on a voucher line (empty: amount / quantity), the running quantity, and a
+    // voucher line's counterpart unit, its name, bill type and bill number.
+    qint64 fzdm1 = 0;
+    qint64 jq = 0, dq = 0;
+    std::optional<double> jfdj, dfdj;
+    qint64 quantityBalance = 0;
+    std::optional<qint64> fzdm2;
+    QByteArray fzkmmc2, qtxx1, qtxx2;
 };
 
 // The ledger lines of the accounts with codes lo..hi in year, in ledger order. Throws DbError.
