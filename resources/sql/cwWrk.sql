@@ -96,7 +96,8 @@ CREATE TABLE pzGL (
   IsAuto INTEGER NOT NULL DEFAULT 0
 );
 CREATE INDEX pzGL_kjdm ON pzGL (kjdm, year, month);
-CREATE INDEX pzGL_fzdm1 ON pzGL (fzdm1);
+-- The lines of one auxiliary account, of a year and a code range: the auxiliary ledgers and journals.
+CREATE INDEX pzGL_fzdm1 ON pzGL (fzdm1, year, kjdm);
 -- Voucher lines in entry order within each voucher: the voucher list, printing and export read a
 -- month's lines ordered by year, month, pzh, XhInPzh without sorting them.
 CREATE INDEX pzGL_ympx ON pzGL (year, month, pzh, XhInPzh);

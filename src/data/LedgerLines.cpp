@@ -79,13 +79,17 @@ std::vector<Entry> detailEntries(sqlite3* db, const QByteArray& lo, const QByteA
 }
 
 // Auxiliary ledger: every line of the range, per account and auxiliary account in ledger order.
-std::vector<Entry> auxiliaryEntries(sqlite3* db, const QByteArray& lo, const QByteArray& hi, qint64 year)
+std::vector<Entry> auxiliaryEntries(sqlite3* db, const QByteArray& lo, const QByteArray& hi, qint64 year,
+                                    std::optional<qint64> auxiliaryAccount)
 {
     const QByteArray sql = "SELECT kjdm, fzdm1, month, day, pzh, XhInPzh, fjs, zy, " + inUnits("jfje", 100) + ", "
         + inUnits("dfje", 100) + ", " + inUnits("jfsl", 10000) + ", " + inUnits("dfsl", 10000)
-        + ", jfdj, dfdj, fzdm2, qtxx1, qtxx2 FROM pzGL WHERE kjdm >= ?1 AND kjdm <= ?2 AND year = ?3";
+        + ", jfdj, dfdj, fzdm2, qtxx1, qtxx2 FROM pzGL WHERE kjdm >= ?1 AND kjdm <= ?2 AND year = ?3"
+        + (auxiliaryAccount ? " AND fzdm1 = ?4" : "");
     RawQuery q(db, sql.constData());
     q.bind(1, lo).bind(2, hi).bind(3, year);
+    if (auxiliaryAccount)
+        q.bind(4, *auxiliaryAccount);
     std::vector<Entry> read;
     RepeatedText codes, summaries, billTypes;
     while (q.step()) {
@@ -184,9 +188,12 @@ std::vector<Entry> generalEntries(sqlite3* db, const QByteArray& lo, const QByte
 
 } // namespace
 
-std::vector<LedgerLine> LedgerLines(sqlite3* db, LedgerKind kind, const QByteArray& lo, const QByteArray& hi, int year)
+std::vector<LedgerLine> LedgerLines(sqlite3* db, LedgerKind kind, const QByteArray& lo, const QByteArray& hi, int year,
+                                    std::optional<qint64> auxiliaryAccount)
 {
     const bool general = kind == LedgerKind::General, auxiliary = kind == LedgerKind::Auxiliary;
+    if (!auxiliary)
+        auxiliaryAccount.reset();
     const int m0 = firstMonth(db, year);
     const bool midYear = m0 > 1;
 
@@ -211,11 +218,14 @@ std::vector<LedgerLine> LedgerLines(sqlite3* db, LedgerKind kind, const QByteArr
         const QByteArray sql = "SELECT " + code + ", " + (auxiliary ? "fzdm1" : "0") + ", " + scaled("JE", 100) + ", "
             + scaled("jfjeLJ", 100) + ", " + scaled("dfjeLJ", 100) + ", " + scaled("SL", 10000) + ", "
             + scaled("jfslLJ", 10000) + ", " + scaled("dfslLJ", 10000)
-            + " FROM yeGL WHERE kjdm >= ?1 AND kjdm <= ?2 AND year = ?3 GROUP BY " + code + pair;
+            + " FROM yeGL WHERE kjdm >= ?1 AND kjdm <= ?2 AND year = ?3" + (auxiliaryAccount ? " AND fzdm1 = ?5" : "")
+            + " GROUP BY " + code + pair;
         RawQuery q(db, sql.constData());
         q.bind(1, lo).bind(2, hi).bind(3, year);
         if (general)
             q.bind(4, klen);
+        if (auxiliaryAccount)
+            q.bind(5, *auxiliaryAccount);
         while (q.step()) {
             Opening& o = openings[{q.textBytes(0), q.integer(1)}];
             o.je += q.integer(2);
@@ -228,7 +238,7 @@ std::vector<LedgerLine> LedgerLines(sqlite3* db, LedgerKind kind, const QByteArr
     }
 
     const std::vector<Entry> entries = general ? generalEntries(db, lo, hi, year, klen)
-        : auxiliary                            ? auxiliaryEntries(db, lo, hi, year)
+        : auxiliary                            ? auxiliaryEntries(db, lo, hi, year, auxiliaryAccount)
                                                : detailEntries(db, lo, hi, year);
 
     // One ledger per key with an opening or entries, in key order.
@@ -402,7 +412,7 @@ private:
     std::vector<LedgerLine> lines_;
 };
 
-std::unique_ptr<TableRows> ledgerRows(sqlite3* db, sqlite3_value** args)
+std::unique_ptr<TableRows> ledgerRows(sqlite3* db, sqlite3_value** args, sqlite3_value* filter)
 {
     const QByteArray name = ArgumentText(args[0]);
     const LedgerKind kind = name == "general" ? LedgerKind::General
@@ -412,7 +422,12 @@ std::unique_ptr<TableRows> ledgerRows(sqlite3* db, sqlite3_value** args)
     // A missing code bound matches no account, as a comparison with NULL does.
     if (sqlite3_value_type(args[1]) == SQLITE_NULL || sqlite3_value_type(args[2]) == SQLITE_NULL)
         return std::make_unique<Rows>(std::vector<LedgerLine>());
-    return std::make_unique<Rows>(LedgerLines(db, kind, ArgumentText(args[1]), ArgumentText(args[2]), sqlite3_value_int(args[3])));
+    // The caller keeps one auxiliary account: only its ledgers are built.
+    std::optional<qint64> only;
+    if (filter && sqlite3_value_numeric_type(filter) == SQLITE_INTEGER)
+        only = sqlite3_value_int64(filter);
+    return std::make_unique<Rows>(
+        LedgerLines(db, kind, ArgumentText(args[1]), ArgumentText(args[2]), sqlite3_value_int(args[3]), only));
 }
 
 } // namespace
@@ -425,7 +440,7 @@ void RegisterLedgerLines(sqlite3* db)
         " fjs INTEGER, zy TEXT COLLATE NOCASE, kjdm TEXT COLLATE NOCASE, kjfx INTEGER, fzdm1 INTEGER, jfje REAL,"
         " dfje REAL, yeje REAL, jfsl REAL, jfdj REAL, dfsl REAL, dfdj REAL, yesl REAL, yedj REAL, fzdm2 INTEGER,"
         " fzkmmc2 TEXT COLLATE NOCASE, qtxx1 TEXT COLLATE NOCASE, qtxx2 TEXT COLLATE NOCASE",
-        ColumnCount, 4, 1, false, ledgerRows};  // in px order
+        ColumnCount, 4, 1, false, Fzdm1, ledgerRows};  // in px order; callers keep one auxiliary account
     RegisterTableFunction(db, function);
 }
 

@@ -44,8 +44,10 @@ struct LedgerLine {
     QByteArray fzkmmc2, qtxx1, qtxx2;
 };
 
-// The ledger lines of the accounts with codes lo..hi in year, in ledger order. Throws DbError.
-std::vector<LedgerLine> LedgerLines(sqlite3* db, LedgerKind kind, const QByteArray& lo, const QByteArray& hi, int year);
+// The ledger lines of the accounts with codes lo..hi in year, in ledger order; auxiliary ledgers
+// of one auxiliary account only when it is given. Throws DbError.
+std::vector<LedgerLine> LedgerLines(sqlite3* db, LedgerKind kind, const QByteArray& lo, const QByteArray& hi, int year,
+                                    std::optional<qint64> auxiliaryAccount = std::nullopt);
 
 // Registers ledger_lines on a connection.
 void RegisterLedgerLines(sqlite3* db);

@@ -201,7 +201,7 @@ private:
     std::vector<quint32> order_;  // the rows in the order asked for; empty: as computed
 };
 
-std::unique_ptr<TableRows> balanceRows(sqlite3* db, sqlite3_value** args)
+std::unique_ptr<TableRows> balanceRows(sqlite3* db, sqlite3_value** args, sqlite3_value*)
 {
     // A missing argument matches nothing, as a comparison with NULL does.
     for (int i = 0; i < 4; ++i)
@@ -223,7 +223,7 @@ void RegisterPairBalances(sqlite3* db)
         " ncJE REAL, ncSL REAL, JE REAL, SL REAL, jfjeYJ REAL, dfjeYJ REAL, jfslYJ REAL, dfslYJ REAL,"
         " jfjeLJ REAL, dfjeLJ REAL, jfslLJ REAL, dfslLJ REAL, jeYE REAL, slYE REAL,"
         " kjkmmc TEXT, fzkmmc TEXT, fzkmbh INTEGER",
-        ColumnCount, 4, 0, true, balanceRows};
+        ColumnCount, 4, 0, true, -1, balanceRows};
     RegisterTableFunction(db, function);
 }
 

@@ -73,6 +73,15 @@ int xBestIndex(sqlite3_vtab* vtab, sqlite3_index_info* info) try {
     if (given != (1u << f.argumentCount) - 1)
         return SQLITE_CONSTRAINT;
     info->estimatedCost = 1000;
+    for (int i = 0; f.filterColumn >= 0 && i < info->nConstraint; ++i) {
+        const auto& c = info->aConstraint[i];
+        if (c.iColumn == f.filterColumn && c.op == SQLITE_INDEX_CONSTRAINT_EQ && c.usable) {
+            info->aConstraintUsage[i].argvIndex = f.argumentCount + 1;
+            info->idxNum = 1;  // the filter follows the arguments
+            info->estimatedCost = 100;
+            break;
+        }
+    }
     if (info->nOrderBy == 0)
         return SQLITE_OK;
     bool ordered = true;  // asked for the order the rows come in
@@ -112,22 +121,23 @@ int xClose(sqlite3_vtab_cursor* cursor)
     return SQLITE_OK;
 }
 
-int xFilter(sqlite3_vtab_cursor* base, int, const char* order, int argc, sqlite3_value** argv)
+int xFilter(sqlite3_vtab_cursor* base, int withFilter, const char* order, int argc, sqlite3_value** argv)
 {
     auto* cursor = static_cast<Cursor*>(base);
     auto* table = static_cast<Table*>(base->pVtab);
     cursor->rows.reset();
     cursor->row = 0;
     cursor->clearArguments();
-    if (argc != table->function->argumentCount)
+    const int arguments = table->function->argumentCount;
+    if (argc != arguments + (withFilter ? 1 : 0))
         return SQLITE_ERROR;
     try {
-        for (int i = 0; i < argc; ++i) {
+        for (int i = 0; i < arguments; ++i) {
             cursor->arguments.push_back(sqlite3_value_dup(argv[i]));
             if (!cursor->arguments.back())
                 return SQLITE_NOMEM;
         }
-        cursor->rows = table->function->rows(table->db, argv);
+        cursor->rows = table->function->rows(table->db, argv, withFilter ? argv[arguments] : nullptr);
         if (order && *order) {
             std::vector<std::pair<int, bool>> by;
             for (const QByteArray& term : QByteArray(order).split(';'))

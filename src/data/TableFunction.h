@@ -33,8 +33,11 @@ struct TableFunction {
     int argumentCount;    // the arguments that follow them, all required
     int orderedColumns;   // the rows come ordered by this many first columns, ascending
     bool sortable;        // the rows can take a caller's ORDER BY on any visible columns
-    // The rows for the arguments; throws DbError (or any std::exception) on failure.
-    std::function<std::unique_ptr<TableRows>(sqlite3* db, sqlite3_value** arguments)> rows;
+    int filterColumn;     // a visible column whose "= value" in the caller's WHERE is handed on, or -1
+    // The rows for the arguments, and the filter value when the caller gave one (the rows may be
+    // left to those matching it; SQL checks the condition all the same). Throws DbError (or any
+    // std::exception) on failure.
+    std::function<std::unique_ptr<TableRows>(sqlite3* db, sqlite3_value** arguments, sqlite3_value* filter)> rows;
 };
 
 // An argument's text (UTF-8), and a text result: NULL for a null array.

@@ -112,7 +112,7 @@ private:
     std::vector<YearEndBalance> rows_;
 };
 
-std::unique_ptr<TableRows> yearEndRows(sqlite3* db, sqlite3_value** args)
+std::unique_ptr<TableRows> yearEndRows(sqlite3* db, sqlite3_value** args, sqlite3_value*)
 {
     if (sqlite3_value_type(args[0]) == SQLITE_NULL)  // no year, no rows
         return std::make_unique<Rows>(std::vector<YearEndBalance>());
@@ -126,7 +126,7 @@ void RegisterYearEndBalances(sqlite3* db)
     static const TableFunction function{
         "year_end_balances",
         "kjdm TEXT COLLATE NOCASE, fzdm1 INTEGER, kjsx INTEGER, fzsx INTEGER, ncJE REAL, ncSL REAL, JE REAL, SL REAL",
-        ColumnCount, 1, 2, false, yearEndRows};  // in kjdm, fzdm1 order
+        ColumnCount, 1, 2, false, -1, yearEndRows};  // in kjdm, fzdm1 order
     RegisterTableFunction(db, function);
 }
 

@@ -265,6 +265,30 @@ TEST(Ledgers, AuxiliaryLedgerCarriesQuantities)
                   "9||累    计|405.00|400.00|805.00|40.0000|10.1250|40.0000|10.0000|80.0000|10.0625"}));
 }
 
+// The ledger of the auxiliary account a caller keeps is built alone; it has the lines it has
+// among the ledgers of every auxiliary account of the range.
+TEST(Ledgers, OneAuxiliaryLedgerBuiltAloneIsTheSame)
+{
+    LedgerBook b;
+    Columns all;
+    for (const char* c : {"flag", "year", "month", "day", "pzh", "xhInPzh", "fjs", "zy", "kjdm", "kjfx", "fzdm1", "fzdm2",
+                          "fzkmmc2", "qtxx1", "qtxx2"})
+        all.emplace_back(c, -1);
+    for (const char* c : {"jfje", "dfje", "yeje"})
+        all.emplace_back(c, 2);
+    for (const char* c : {"jfsl", "jfdj", "dfsl", "dfdj", "yesl", "yedj"})
+        all.emplace_back(c, 4);
+    for (const qint64 fz : {b.itemX, b.cash}) {
+        const Params p = {QStringLiteral("1"), QStringLiteral("z"), 2024};
+        const auto alone = b.rows(QStringLiteral("select * from zbmf14 where (fzdm1 = %1)").arg(fz), p, all);
+        EXPECT_FALSE(alone.empty());
+        // A materialized copy keeps the condition from reaching the ledgers.
+        EXPECT_EQ(alone, b.rows(QStringLiteral("with t as materialized (select * from zbmf14) select * from t "
+                                               "where (fzdm1 = %1) order by px").arg(fz),
+                                p, all));
+    }
+}
+
 // A journal line shows its counterpart unit and bill; the other 户头 of the account is not shown.
 TEST(Ledgers, JournalLinesCarryCounterpartAndBill)
 {
