@@ -52,9 +52,12 @@ struct Entry {
     // Auxiliary ledgers only.
     qint64 fzdm1 = 0;
     qint64 jq = 0, dq = 0;
-    std::optional<double> jfdj, dfdj;
-    std::optional<qint64> fzdm2;
-    QByteArray qtxx1, qtxx2;
+    int journal = -1;  // index into the journal values read with the entries
+};
+
+struct Entries {
+    std::vector<Entry> entries;
+    std::vector<LedgerJournal> journal;
 };
 
 std::optional<double> optionalReal(const RawQuery& q, int c)
@@ -79,8 +82,8 @@ std::vector<Entry> detailEntries(sqlite3* db, const QByteArray& lo, const QByteA
 }
 
 // Auxiliary ledger: every line of the range, per account and auxiliary account in ledger order.
-std::vector<Entry> auxiliaryEntries(sqlite3* db, const QByteArray& lo, const QByteArray& hi, qint64 year,
-                                    std::optional<qint64> auxiliaryAccount)
+Entries auxiliaryEntries(sqlite3* db, const QByteArray& lo, const QByteArray& hi, qint64 year,
+                         std::optional<qint64> auxiliaryAccount)
 {
     const QByteArray sql = "SELECT kjdm, fzdm1, month, day, pzh, XhInPzh, fjs, zy, " + inUnits("jfje", 100) + ", "
         + inUnits("dfje", 100) + ", " + inUnits("jfsl", 10000) + ", " + inUnits("dfsl", 10000)
@@ -91,6 +94,7 @@ std::vector<Entry> auxiliaryEntries(sqlite3* db, const QByteArray& lo, const QBy
     if (auxiliaryAccount)
         q.bind(4, *auxiliaryAccount);
     std::vector<Entry> read;
+    Entries out;
     RepeatedText codes, summaries, billTypes;
     while (q.step()) {
         Entry e{codes.read(q, 0), static_cast<int>(q.integer(2)), q.optionalInt(3), q.optionalInt(4),
@@ -98,11 +102,10 @@ std::vector<Entry> auxiliaryEntries(sqlite3* db, const QByteArray& lo, const QBy
         e.fzdm1 = q.integer(1);
         e.jq = q.integer(10);
         e.dq = q.integer(11);
-        e.jfdj = optionalReal(q, 12);
-        e.dfdj = optionalReal(q, 13);
-        e.fzdm2 = q.isNull(14) ? std::nullopt : std::optional<qint64>(q.integer(14));
-        e.qtxx1 = billTypes.read(q, 15);
-        e.qtxx2 = q.textBytes(16);
+        e.journal = static_cast<int>(out.journal.size());
+        out.journal.push_back({optionalReal(q, 12), optionalReal(q, 13),
+                               q.isNull(14) ? std::nullopt : std::optional<qint64>(q.integer(14)), QByteArray(),
+                               billTypes.read(q, 15), q.textBytes(16)});
         read.push_back(std::move(e));
     }
     // Ledger order: account, auxiliary account, month, voucher, line; lines that tie stay as read.
@@ -116,10 +119,9 @@ std::vector<Entry> auxiliaryEntries(sqlite3* db, const QByteArray& lo, const QBy
             return c < 0;
         return std::tuple(x.month, x.pzh.value_or(0), x.xh.value_or(0)) < std::tuple(y.month, y.pzh.value_or(0), y.xh.value_or(0));
     });
-    std::vector<Entry> out;
-    out.reserve(read.size());
+    out.entries.reserve(read.size());
     for (size_t i : order)
-        out.push_back(std::move(read[i]));
+        out.entries.push_back(std::move(read[i]));
     return out;
 }
 
@@ -130,36 +132,46 @@ std::vector<Entry> generalEntries(sqlite3* db, const QByteArray& lo, const QByte
     RawQuery q(db, "SELECT substr(kjdm, 1, ?4), month, pzh, XhInPzh, day, fjs, zy, jfje, dfje"
                 " FROM pzGL WHERE kjdm >= ?1 AND kjdm <= ?2 AND year = ?3");
     q.bind(1, lo).bind(2, hi).bind(3, year).bind(4, klen);
-    // Each line as an entry of its own, its amounts apart (summed per voucher below), and its
-    // place in ledger order.
+    // Each line's place in ledger order with its amounts, and apart what the voucher's first line
+    // shows.
     struct Place {
         int code;  // index into codeIndex; ranked in code order below
         int month;
         qint64 pzh, xh;
         size_t line;
+        double jf, df;
     };
-    std::vector<Entry> lines;
-    std::vector<std::pair<double, double>> amounts;
+    struct Shown {
+        std::optional<int> day, fjs, pzh, xh;
+        QByteArray zy;
+    };
     std::vector<Place> places;
+    std::vector<Shown> shown;
     std::map<QByteArray, int, SqlNoCase> codeIndex;
+    std::vector<QByteArray> codeOf;  // by index
     RepeatedText codes, summaries;
     int lastIndex = -1;
     QByteArray lastCode;
     while (q.step()) {
         const QByteArray code = codes.read(q, 0);
         if (lastIndex < 0 || code.constData() != lastCode.constData()) {
-            lastIndex = codeIndex.emplace(code, static_cast<int>(codeIndex.size())).first->second;
+            const auto [at, fresh] = codeIndex.emplace(code, static_cast<int>(codeIndex.size()));
+            if (fresh)
+                codeOf.push_back(code);
+            lastIndex = at->second;
             lastCode = code;
         }
-        places.push_back({lastIndex, static_cast<int>(q.integer(1)), q.integer(2), q.integer(3), lines.size()});
-        lines.push_back({code, static_cast<int>(q.integer(1)), q.optionalInt(4), q.optionalInt(2), q.optionalInt(3),
-                         q.optionalInt(5), summaries.read(q, 6), 0, 0});
-        amounts.emplace_back(q.real(7), q.real(8));
+        places.push_back({lastIndex, static_cast<int>(q.integer(1)), q.integer(2), q.integer(3), shown.size(), q.real(7),
+                          q.real(8)});
+        shown.push_back({q.optionalInt(4), q.optionalInt(5), q.optionalInt(2), q.optionalInt(3), summaries.read(q, 6)});
     }
     std::vector<int> rank(codeIndex.size());
     int r = 0;
     for (const auto& entry : codeIndex)
         rank[entry.second] = r++;
+    std::vector<QByteArray> codeByRank(codeOf.size());
+    for (size_t i = 0; i < codeOf.size(); ++i)
+        codeByRank[rank[i]] = codeOf[i];
     for (Place& p : places)
         p.code = rank[p.code];
     std::sort(places.begin(), places.end(), [](const Place& a, const Place& b) {
@@ -174,13 +186,12 @@ std::vector<Entry> generalEntries(sqlite3* db, const QByteArray& lo, const QByte
         for (; j < places.size() && places[j].code == first.code && places[j].month == first.month
                && places[j].pzh == first.pzh;
              ++j) {
-            jf += amounts[places[j].line].first;
-            df += amounts[places[j].line].second;
+            jf += places[j].jf;
+            df += places[j].df;
         }
-        Entry e = std::move(lines[first.line]);
-        e.jf = centsOf(jf);
-        e.df = centsOf(df);
-        out.push_back(std::move(e));
+        Shown& s = shown[first.line];
+        out.push_back({codeByRank[first.code], first.month, s.day, s.pzh, s.xh, s.fjs, std::move(s.zy), centsOf(jf),
+                       centsOf(df)});
         i = j;
     }
     return out;
@@ -188,8 +199,8 @@ std::vector<Entry> generalEntries(sqlite3* db, const QByteArray& lo, const QByte
 
 } // namespace
 
-std::vector<LedgerLine> LedgerLines(sqlite3* db, LedgerKind kind, const QByteArray& lo, const QByteArray& hi, int year,
-                                    std::optional<qint64> auxiliaryAccount)
+Ledger LedgerLines(sqlite3* db, LedgerKind kind, const QByteArray& lo, const QByteArray& hi, int year,
+                   std::optional<qint64> auxiliaryAccount)
 {
     const bool general = kind == LedgerKind::General, auxiliary = kind == LedgerKind::Auxiliary;
     if (!auxiliary)
@@ -237,9 +248,10 @@ std::vector<LedgerLine> LedgerLines(sqlite3* db, LedgerKind kind, const QByteArr
         }
     }
 
-    const std::vector<Entry> entries = general ? generalEntries(db, lo, hi, year, klen)
-        : auxiliary                            ? auxiliaryEntries(db, lo, hi, year, auxiliaryAccount)
-                                               : detailEntries(db, lo, hi, year);
+    Entries read = general ? Entries{generalEntries(db, lo, hi, year, klen), {}}
+        : auxiliary        ? auxiliaryEntries(db, lo, hi, year, auxiliaryAccount)
+                           : Entries{detailEntries(db, lo, hi, year), {}};
+    const std::vector<Entry>& entries = read.entries;
 
     // One ledger per key with an opening or entries, in key order.
     std::map<Key, std::pair<size_t, size_t>, decltype(before)> ledgers(before);  // key → entries [first, last)
@@ -253,9 +265,18 @@ std::vector<LedgerLine> LedgerLines(sqlite3* db, LedgerKind kind, const QByteArr
         i = j;
     }
 
-    const auto auxAccounts = auxiliary ? AuxAccountsById(db) : std::unordered_map<qint64, AuxFacts>();
+    // The journal values go out as read, with the counterpart units' names.
+    Ledger result;
+    result.journal = std::move(read.journal);
+    if (!result.journal.empty()) {
+        const auto auxAccounts = AuxAccountsById(db);
+        for (LedgerJournal& j : result.journal)
+            if (j.fzdm2 && *j.fzdm2 != 0)
+                if (const auto u = auxAccounts.find(*j.fzdm2); u != auxAccounts.end())
+                    j.fzkmmc2 = u->second.mc;
+    }
     RawQuery fxOf(db, "SELECT fx FROM kjkmGL WHERE dm = ?1");
-    std::vector<LedgerLine> out;
+    std::vector<LedgerLine>& out = result.lines;
     out.reserve(entries.size() + ledgers.size() * 25);
     for (const auto& [key, range] : ledgers) {
         const QByteArray& code = key.first;
@@ -314,15 +335,8 @@ std::vector<LedgerLine> LedgerLines(sqlite3* db, LedgerKind kind, const QByteArr
                 v.fzdm1 = e.fzdm1;
                 v.jq = e.jq;
                 v.dq = e.dq;
-                v.jfdj = e.jfdj;
-                v.dfdj = e.dfdj;
                 v.quantityBalance = line.quantityBalance;
-                v.fzdm2 = e.fzdm2;
-                if (e.fzdm2 && *e.fzdm2 != 0)
-                    if (const auto u = auxAccounts.find(*e.fzdm2); u != auxAccounts.end())
-                        v.fzkmmc2 = u->second.mc;
-                v.qtxx1 = e.qtxx1;
-                v.qtxx2 = e.qtxx2;
+                v.journal = e.journal;
                 out.push_back(std::move(v));
             }
             total.balance = line.balance;
@@ -340,7 +354,7 @@ std::vector<LedgerLine> LedgerLines(sqlite3* db, LedgerKind kind, const QByteArr
             out.push_back(cumulative);
         }
     }
-    return out;
+    return result;
 }
 
 // ---- ledger_lines(kind, lo, hi, year) -------------------------------------------------------------
@@ -365,14 +379,16 @@ void resultOptional(sqlite3_context* ctx, const std::optional<int>& v)
 
 class Rows : public TableRows {
 public:
-    explicit Rows(std::vector<LedgerLine> lines)
-        : lines_(std::move(lines))
+    explicit Rows(Ledger ledger)
+        : ledger_(std::move(ledger))
     {
     }
-    size_t size() const override { return lines_.size(); }
+    size_t size() const override { return ledger_.lines.size(); }
     void result(size_t row, int column, sqlite3_context* ctx) const override
     {
-        const LedgerLine& l = lines_[row];
+        const LedgerLine& l = ledger_.lines[row];
+        static const LedgerJournal none;
+        const LedgerJournal& j = l.journal >= 0 ? ledger_.journal[l.journal] : none;
         switch (column) {
         case Px: sqlite3_result_int64(ctx, static_cast<qint64>(row) + 1); break;
         case Flag: sqlite3_result_int(ctx, l.flag); break;
@@ -390,26 +406,26 @@ public:
         case Dfje: sqlite3_result_double(ctx, l.df / 100.0); break;
         case Yeje: sqlite3_result_double(ctx, l.balance / 100.0); break;
         case Jfsl: sqlite3_result_double(ctx, l.jq / 10000.0); break;
-        case Jfdj: sqlite3_result_double(ctx, l.jfdj ? *l.jfdj : price(l.jf, l.jq)); break;
+        case Jfdj: sqlite3_result_double(ctx, j.jfdj ? *j.jfdj : price(l.jf, l.jq)); break;
         case Dfsl: sqlite3_result_double(ctx, l.dq / 10000.0); break;
-        case Dfdj: sqlite3_result_double(ctx, l.dfdj ? *l.dfdj : price(l.df, l.dq)); break;
+        case Dfdj: sqlite3_result_double(ctx, j.dfdj ? *j.dfdj : price(l.df, l.dq)); break;
         case Yesl: sqlite3_result_double(ctx, l.quantityBalance / 10000.0); break;
         case Yedj: sqlite3_result_double(ctx, price(l.balance, l.quantityBalance)); break;
         case Fzdm2:
-            if (l.fzdm2)
-                sqlite3_result_int64(ctx, *l.fzdm2);
+            if (j.fzdm2)
+                sqlite3_result_int64(ctx, *j.fzdm2);
             else
                 sqlite3_result_null(ctx);
             break;
-        case Fzkmmc2: ResultText(ctx, l.fzkmmc2); break;
-        case Qtxx1: ResultText(ctx, l.qtxx1); break;
-        case Qtxx2: ResultText(ctx, l.qtxx2); break;
+        case Fzkmmc2: ResultText(ctx, j.fzkmmc2); break;
+        case Qtxx1: ResultText(ctx, j.qtxx1); break;
+        case Qtxx2: ResultText(ctx, j.qtxx2); break;
         default: sqlite3_result_null(ctx); break;
         }
     }
 
 private:
-    std::vector<LedgerLine> lines_;
+    Ledger ledger_;
 };
 
 std::unique_ptr<TableRows> ledgerRows(sqlite3* db, sqlite3_value** args, sqlite3_value* filter)
@@ -421,7 +437,7 @@ std::unique_ptr<TableRows> ledgerRows(sqlite3* db, sqlite3_value** args, sqlite3
                                               : throw DbError(("unknown kind " + name).toStdString());
     // A missing code bound matches no account, as a comparison with NULL does.
     if (sqlite3_value_type(args[1]) == SQLITE_NULL || sqlite3_value_type(args[2]) == SQLITE_NULL)
-        return std::make_unique<Rows>(std::vector<LedgerLine>());
+        return std::make_unique<Rows>(Ledger());
     // The caller keeps one auxiliary account: only its ledgers are built.
     std::optional<qint64> only;
     if (filter && sqlite3_value_numeric_type(filter) == SQLITE_INTEGER)

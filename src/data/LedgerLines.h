@@ -21,6 +21,14 @@ enum class LedgerKind {
     Auxiliary,  // per voucher line, one ledger per account and auxiliary account, with quantities
 };
 
+// What a voucher line of an auxiliary ledger shows besides: the prices booked (empty: amount /
+// quantity), the counterpart unit and its name, the bill type and number.
+struct LedgerJournal {
+    std::optional<double> jfdj, dfdj;
+    std::optional<qint64> fzdm2;
+    QByteArray fzkmmc2, qtxx1, qtxx2;
+};
+
 struct LedgerLine {
     int flag = 0;  // 0 "上年结转", 1 "上月结转", 3 a voucher line, 8 "月    计", 9 "累    计"
     int year = 0;
@@ -33,21 +41,22 @@ struct LedgerLine {
     qint64 jf = 0;       // debit, cents
     qint64 df = 0;       // credit, cents
     qint64 balance = 0;  // running balance after the line in the account's direction, cents
-    // Auxiliary ledgers: the auxiliary account, quantities (or foreign amounts) in ten-thousandths,
-    // the prices booked on a voucher line (empty: amount / quantity), the running quantity, and a
-    // voucher line's counterpart unit, its name, bill type and bill number.
+    // Auxiliary ledgers: the auxiliary account, debit and credit quantities (or foreign amounts)
+    // and the running quantity, in ten-thousandths; a voucher line's journal values.
     qint64 fzdm1 = 0;
-    qint64 jq = 0, dq = 0;
-    std::optional<double> jfdj, dfdj;
-    qint64 quantityBalance = 0;
-    std::optional<qint64> fzdm2;
-    QByteArray fzkmmc2, qtxx1, qtxx2;
+    qint64 jq = 0, dq = 0, quantityBalance = 0;
+    int journal = -1;  // index into Ledger::journal, -1 for none
+};
+
+struct Ledger {
+    std::vector<LedgerLine> lines;
+    std::vector<LedgerJournal> journal;
 };
 
 // The ledger lines of the accounts with codes lo..hi in year, in ledger order; auxiliary ledgers
 // of one auxiliary account only when it is given. Throws DbError.
-std::vector<LedgerLine> LedgerLines(sqlite3* db, LedgerKind kind, const QByteArray& lo, const QByteArray& hi, int year,
-                                    std::optional<qint64> auxiliaryAccount = std::nullopt);
+Ledger LedgerLines(sqlite3* db, LedgerKind kind, const QByteArray& lo, const QByteArray& hi, int year,
+                   std::optional<qint64> auxiliaryAccount = std::nullopt);
 
 // Registers ledger_lines on a connection.
 void RegisterLedgerLines(sqlite3* db);
