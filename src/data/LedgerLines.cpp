@@ -203,8 +203,7 @@ Ledger LedgerLines(sqlite3* db, LedgerKind kind, const QByteArray& lo, const QBy
                    std::optional<qint64> auxiliaryAccount)
 {
     const bool general = kind == LedgerKind::General, auxiliary = kind == LedgerKind::Auxiliary;
-    if (!auxiliary)
-        auxiliaryAccount.reset();
+    const std::optional<qint64> onlyAccount = auxiliary ? auxiliaryAccount : std::nullopt;
     const int m0 = firstMonth(db, year);
     const bool midYear = m0 > 1;
 
@@ -229,14 +228,14 @@ Ledger LedgerLines(sqlite3* db, LedgerKind kind, const QByteArray& lo, const QBy
         const QByteArray sql = "SELECT " + code + ", " + (auxiliary ? "fzdm1" : "0") + ", " + scaled("JE", 100) + ", "
             + scaled("jfjeLJ", 100) + ", " + scaled("dfjeLJ", 100) + ", " + scaled("SL", 10000) + ", "
             + scaled("jfslLJ", 10000) + ", " + scaled("dfslLJ", 10000)
-            + " FROM yeGL WHERE kjdm >= ?1 AND kjdm <= ?2 AND year = ?3" + (auxiliaryAccount ? " AND fzdm1 = ?5" : "")
+            + " FROM yeGL WHERE kjdm >= ?1 AND kjdm <= ?2 AND year = ?3" + (onlyAccount ? " AND fzdm1 = ?5" : "")
             + " GROUP BY " + code + pair;
         RawQuery q(db, sql.constData());
         q.bind(1, lo).bind(2, hi).bind(3, year);
         if (general)
             q.bind(4, klen);
-        if (auxiliaryAccount)
-            q.bind(5, *auxiliaryAccount);
+        if (onlyAccount)
+            q.bind(5, *onlyAccount);
         while (q.step()) {
             Opening& o = openings[{q.textBytes(0), q.integer(1)}];
             o.je += q.integer(2);
@@ -249,7 +248,7 @@ Ledger LedgerLines(sqlite3* db, LedgerKind kind, const QByteArray& lo, const QBy
     }
 
     Entries read = general ? Entries{generalEntries(db, lo, hi, year, klen), {}}
-        : auxiliary        ? auxiliaryEntries(db, lo, hi, year, auxiliaryAccount)
+        : auxiliary        ? auxiliaryEntries(db, lo, hi, year, onlyAccount)
                            : Entries{detailEntries(db, lo, hi, year), {}};
     const std::vector<Entry>& entries = read.entries;
 
@@ -275,14 +274,13 @@ Ledger LedgerLines(sqlite3* db, LedgerKind kind, const QByteArray& lo, const QBy
                 if (const auto u = auxAccounts.find(*j.fzdm2); u != auxAccounts.end())
                     j.fzkmmc2 = u->second.mc;
     }
-    RawQuery fxOf(db, "SELECT fx FROM kjkmGL WHERE dm = ?1");
+    const auto accounts = AccountsByCode(db);
     std::vector<LedgerLine>& out = result.lines;
     out.reserve(entries.size() + ledgers.size() * 25);
     for (const auto& [key, range] : ledgers) {
         const QByteArray& code = key.first;
-        fxOf.bind(1, code);
-        const int fx = fxOf.step() && !fxOf.isNull(0) ? static_cast<int>(fxOf.integer(0)) : 0;
-        fxOf.reset();
+        const auto account = accounts.find(code);
+        const int fx = account == accounts.end() ? 0 : account->second.fx.value_or(0);
         const auto o = openings.find(key);
         const Opening opening = o == openings.end() ? Opening() : o->second;
 

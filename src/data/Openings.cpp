@@ -1,7 +1,5 @@
 #include "data/Openings.h"
 
-#include "data/ChartLookup.h"
-
 #include <algorithm>
 
 namespace korvel {
@@ -17,21 +15,22 @@ std::optional<int> higher(std::optional<int> a, std::optional<int> b)
 
 std::vector<PairOpening> OpeningsOfYear(sqlite3* db, int year, const std::optional<CodeRange>& codes)
 {
-    const bool all = !codes;
-    RawQuery q(db, all ? "SELECT kjdm, fzdm1, ncJE, ncSL, JE, SL, jfjeLJ, dfjeLJ, jfslLJ, dfslLJ, kjsx, fzsx FROM yeGL"
-                         " WHERE year = ?1 ORDER BY kjdm, fzdm1"
-                       : "SELECT kjdm, fzdm1, ncJE, ncSL, JE, SL, jfjeLJ, dfjeLJ, jfslLJ, dfslLJ, kjsx, fzsx FROM yeGL"
-                         " WHERE year = ?1 AND kjdm >= ?2 AND kjdm <= ?3 ORDER BY kjdm, fzdm1");
+    const QByteArray sql = QByteArray("SELECT kjdm, fzdm1, ncJE, ncSL, JE, SL, jfjeLJ, dfjeLJ, jfslLJ, dfslLJ, kjsx, fzsx")
+        + " FROM yeGL WHERE year = ?1" + (codes ? " AND kjdm >= ?2 AND kjdm <= ?3" : "") + " ORDER BY kjdm, fzdm1";
+    RawQuery q(db, sql.constData());
     q.bind(1, year);
-    if (!all)
+    if (codes)
         q.bind(2, codes->first).bind(3, codes->second);
     std::vector<PairOpening> out;
     RepeatedText codeColumn;
     while (q.step()) {
         const QByteArray code = codeColumn.read(q, 0);
         const qint64 fzdm1 = q.integer(1);
-        if (out.empty() || ComparePairs(out.back().kjdm, out.back().fzdm1, code, fzdm1) != 0)
-            out.push_back({code, fzdm1});
+        if (out.empty() || ComparePairs(out.back().kjdm, out.back().fzdm1, code, fzdm1) != 0) {
+            out.emplace_back();
+            out.back().kjdm = code;
+            out.back().fzdm1 = fzdm1;
+        }
         PairOpening& o = out.back();
         o.ncJE += q.real(2);
         o.ncSL += q.real(3);

@@ -96,18 +96,7 @@ std::vector<PairBalance> PairBalances(sqlite3* db, const QByteArray& lo, const Q
         out.push_back(std::move(r));
     };
 
-    // Both lists come in pair order: merge them, each pair with lines taking its opening.
-    size_t o = 0;
-    for (const Totals& t : totals) {
-        for (; o < openings.size() && ComparePairs(openings[o].kjdm, openings[o].fzdm1, t.kjdm, t.fzdm1) < 0; ++o)
-            add(openings[o].kjdm, openings[o].fzdm1, &openings[o], nullptr);
-        if (o < openings.size() && ComparePairs(openings[o].kjdm, openings[o].fzdm1, t.kjdm, t.fzdm1) == 0)
-            add(t.kjdm, t.fzdm1, &openings[o++], &t);
-        else
-            add(t.kjdm, t.fzdm1, nullptr, &t);
-    }
-    for (; o < openings.size(); ++o)
-        add(openings[o].kjdm, openings[o].fzdm1, &openings[o], nullptr);
+    MergeWithOpenings(totals, openings, add);
     return out;
 }
 

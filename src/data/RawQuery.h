@@ -43,7 +43,6 @@ public:
             throw DbError(sqlite3_errmsg(db_));
         return false;
     }
-    void reset() { sqlite3_reset(st_); }
     bool isNull(int c) const { return sqlite3_column_type(st_, c) == SQLITE_NULL; }
     qint64 integer(int c) const { return sqlite3_column_int64(st_, c); }
     std::optional<int> optionalInt(int c) const
@@ -83,6 +82,5 @@ private:
 struct SqlNoCase {
     bool operator()(const QByteArray& a, const QByteArray& b) const { return sqlite3_stricmp(a.constData(), b.constData()) < 0; }
 };
-inline bool SqlNoCaseEqual(const QByteArray& a, const QByteArray& b) { return sqlite3_stricmp(a.constData(), b.constData()) == 0; }
 
 } // namespace korvel

@@ -64,18 +64,7 @@ std::vector<YearEndBalance> YearEndBalances(sqlite3* db, int year)
             out.push_back(std::move(r));
     };
 
-    // Both lists come in pair order: merge them.
-    size_t o = 0;
-    for (const Totals& t : totals) {
-        for (; o < openings.size() && ComparePairs(openings[o].kjdm, openings[o].fzdm1, t.kjdm, t.fzdm1) < 0; ++o)
-            add(openings[o].kjdm, openings[o].fzdm1, &openings[o], nullptr);
-        if (o < openings.size() && ComparePairs(openings[o].kjdm, openings[o].fzdm1, t.kjdm, t.fzdm1) == 0)
-            add(t.kjdm, t.fzdm1, &openings[o++], &t);
-        else
-            add(t.kjdm, t.fzdm1, nullptr, &t);
-    }
-    for (; o < openings.size(); ++o)
-        add(openings[o].kjdm, openings[o].fzdm1, &openings[o], nullptr);
+    MergeWithOpenings(totals, openings, add);
     return out;
 }
 

@@ -60,19 +60,8 @@ struct SmallBook {
 
         auto open = [&](const char* kjdm, qint64 fz, double ncJE, double JE, double jfLJ, double dfLJ,
                         double ncSL = 0, double SL = 0, double jfslLJ = 0) {
-            OpeningRow r;
-            r.year = 2024;
-            r.month = 7;
-            r.kjdm = QString::fromLatin1(kjdm);
-            r.fzdm1 = fz;
-            r.ncJE = ncJE;
-            r.JE = JE;
-            r.jfjeLJ = jfLJ;
-            r.dfjeLJ = dfLJ;
-            r.ncSL = ncSL;
-            r.SL = SL;
-            r.jfslLJ = jfslLJ;
-            book.opening(r);
+            book.opening({.year = 2024, .month = 7, .kjdm = QString::fromLatin1(kjdm), .fzdm1 = fz, .ncJE = ncJE,
+                          .ncSL = ncSL, .JE = JE, .SL = SL, .jfjeLJ = jfLJ, .dfjeLJ = dfLJ, .jfslLJ = jfslLJ});
         };
         open("1001", 0, 1000, 1500, 2000, 1500);
         open("100201", 0, 5000, 8000, 6000, 3000);
@@ -405,37 +394,16 @@ TEST(Balances, RandomBooksAgreeWithPlainSums)
         lines.push_back({ym <= 12 ? 2024 : 2025, ym <= 12 ? ym : ym - 12, QString::fromLatin1(a->dm), auxFor(a),
                          debit ? amt : 0, debit ? 0 : amt, debit ? sl : 0, debit ? 0 : sl});
     }
-    for (const Opening& o : openings) {
-        OpeningRow r;
-        r.year = o.year;
-        r.month = o.month;
-        r.kjdm = o.kjdm;
-        r.fzdm1 = o.fz;
-        r.ncJE = o.ncJE / 100.0;
-        r.JE = o.JE / 100.0;
-        r.jfjeLJ = o.jfLJ / 100.0;
-        r.dfjeLJ = o.dfLJ / 100.0;
-        r.ncSL = o.ncSL / 10000.0;
-        r.SL = o.SL / 10000.0;
-        r.jfslLJ = o.jfslLJ / 10000.0;
-        r.dfslLJ = o.dfslLJ / 10000.0;
-        book.opening(r);
-    }
+    for (const Opening& o : openings)
+        book.opening({.year = o.year, .month = o.month, .kjdm = o.kjdm, .fzdm1 = o.fz, .ncJE = o.ncJE / 100.0,
+                      .ncSL = o.ncSL / 10000.0, .JE = o.JE / 100.0, .SL = o.SL / 10000.0, .jfjeLJ = o.jfLJ / 100.0,
+                      .dfjeLJ = o.dfLJ / 100.0, .jfslLJ = o.jfslLJ / 10000.0, .dfslLJ = o.dfslLJ / 10000.0});
     book.db().begin();
     for (size_t n = 0; n < lines.size(); ++n) {
         const Line& l = lines[n];
-        LineRow r;
-        r.year = l.year;
-        r.month = l.month;
-        r.pzh = int(n / 3) + 1;
-        r.xhInPzh = int(n % 3) + 1;
-        r.kjdm = l.kjdm;
-        r.fzdm1 = l.fz;
-        r.jfje = l.jf / 100.0;
-        r.dfje = l.df / 100.0;
-        r.jfsl = l.jfsl / 10000.0;
-        r.dfsl = l.dfsl / 10000.0;
-        book.line(r);
+        book.line({.year = l.year, .month = l.month, .pzh = int(n / 3) + 1, .kjdm = l.kjdm, .jfje = l.jf / 100.0,
+                   .dfje = l.df / 100.0, .fzdm1 = l.fz, .jfsl = l.jfsl / 10000.0, .dfsl = l.dfsl / 10000.0,
+                   .xhInPzh = int(n % 3) + 1});
     }
     book.db().commit();
 

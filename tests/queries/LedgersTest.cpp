@@ -143,20 +143,9 @@ struct LedgerBook {
     void open(int year, int month, const char* kjdm, qint64 fz, double ncJE, double JE, double jfLJ = 0,
               double dfLJ = 0, double ncSL = 0, double SL = 0, double jfslLJ = 0, double dfslLJ = 0)
     {
-        OpeningRow r;
-        r.year = year;
-        r.month = month;
-        r.kjdm = QString::fromLatin1(kjdm);
-        r.fzdm1 = fz;
-        r.ncJE = ncJE;
-        r.JE = JE;
-        r.jfjeLJ = jfLJ;
-        r.dfjeLJ = dfLJ;
-        r.ncSL = ncSL;
-        r.SL = SL;
-        r.jfslLJ = jfslLJ;
-        r.dfslLJ = dfslLJ;
-        book.opening(r);
+        book.opening({.year = year, .month = month, .kjdm = QString::fromLatin1(kjdm), .fzdm1 = fz, .ncJE = ncJE,
+                      .ncSL = ncSL, .JE = JE, .SL = SL, .jfjeLJ = jfLJ, .dfjeLJ = dfLJ, .jfslLJ = jfslLJ,
+                      .dfslLJ = dfslLJ});
     }
 
     void line(LineRow r) { book.line(r); }

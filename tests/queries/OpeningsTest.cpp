@@ -80,19 +80,8 @@ struct SmallBook {
 
         auto open = [&](const char* kjdm, qint64 fz, double ncJE, double jfLJ, double dfLJ, double JE,
                         double ncSL = 0, double jfslLJ = 0, double SL = 0) {
-            OpeningRow r;
-            r.year = 2024;
-            r.month = 7;
-            r.kjdm = QString::fromLatin1(kjdm);
-            r.fzdm1 = fz;
-            r.ncJE = ncJE;
-            r.jfjeLJ = jfLJ;
-            r.dfjeLJ = dfLJ;
-            r.JE = JE;
-            r.ncSL = ncSL;
-            r.jfslLJ = jfslLJ;
-            r.SL = SL;
-            book.opening(r);
+            book.opening({.year = 2024, .month = 7, .kjdm = QString::fromLatin1(kjdm), .fzdm1 = fz, .ncJE = ncJE,
+                          .ncSL = ncSL, .JE = JE, .SL = SL, .jfjeLJ = jfLJ, .dfjeLJ = dfLJ, .jfslLJ = jfslLJ});
         };
         open("1001", 0, 1000, 500, 300, 1200);
         open("1122", unitA, 800, 200, 0, 1000);
