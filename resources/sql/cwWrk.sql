@@ -18,10 +18,6 @@ CREATE TABLE kjkmGL (
   dj INTEGER DEFAULT 0,
   bz TEXT COLLATE NOCASE
 );
--- An account's name, direction and property found from its code without reading the table:
--- the lists of voucher lines and balances look them up once per row (named by INDEXED BY, since
--- the planner would take the unique index on dm and read the table as well).
-CREATE INDEX kjkmGL_lookup ON kjkmGL (dm, mc, fx, sx);
 
 -- Auxiliary accounts: persons and bank accounts, goods, projects, departments, units, fixed assets.
 CREATE TABLE fzkmGL (

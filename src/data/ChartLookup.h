@@ -36,4 +36,11 @@ inline int ComparePairs(const QByteArray& codeA, qint64 auxA, const QByteArray& 
 std::map<QByteArray, AccountFacts, SqlNoCase> AccountsByCode(sqlite3* db);
 std::unordered_map<qint64, AuxFacts> AuxAccountsById(sqlite3* db);
 
+// Registers name_of(table, key) on a connection: the name (mc) of the account with code key
+// (table 'kjkmGL', codes compared as the code column compares them) or of the auxiliary account
+// with id key (table 'fzkmGL'); "" when there is none. It answers what a LEFT JOIN on the chart
+// would, but remembers each key's name for the rest of the statement's run, which on a list of
+// many lines is several times cheaper than a search of the chart's index per line.
+void RegisterNameOf(sqlite3* db);
+
 } // namespace korvel

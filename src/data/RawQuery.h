@@ -34,6 +34,13 @@ public:
         sqlite3_bind_int64(st_, i, v);
         return *this;
     }
+    RawQuery& bindValue(int i, sqlite3_value* v)
+    {
+        sqlite3_bind_value(st_, i, v);
+        return *this;
+    }
+    // Ready to step again from the first row, the bindings kept.
+    void reset() { sqlite3_reset(st_); }
     bool step()
     {
         const int rc = sqlite3_step(st_);

@@ -1,5 +1,6 @@
 #include "data/SqlFunctions.h"
 
+#include "data/ChartLookup.h"
 #include "data/Gbk.h"
 #include "data/LedgerLines.h"
 #include "data/PairBalances.h"
@@ -77,6 +78,7 @@ void RegisterSqlFunctions(sqlite3* db)
     sqlite3_create_function(db, "mid", 2, flags, nullptr, midFn, nullptr, nullptr);
     sqlite3_create_function(db, "mid", 3, flags, nullptr, midFn, nullptr, nullptr);
     sqlite3_create_collation(db, "gbk", SQLITE_UTF8, nullptr, gbkCompare);
+    RegisterNameOf(db);
     RegisterLedgerLines(db);
     RegisterPairBalances(db);
     RegisterYearEndBalances(db);

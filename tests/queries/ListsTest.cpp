@@ -1,7 +1,9 @@
 #include "data/Dataset.h"
+#include "data/StoredQueries.h"
 #include "support/Book.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 using namespace korvel;
 using korvel::test::Book;
@@ -259,6 +261,40 @@ TEST_F(ListsVouchers, VoucherListLinesWithNames)
     EXPECT_EQ(rows(book, "select distinct kjdm from A4 where month = 3 order by kjdm",
                    {QStringLiteral("1002"), QStringLiteral("1405"), QStringLiteral("2024")}),
               (std::vector<QString>{"100201", "100202", "1122", "1405"}));
+}
+
+TEST_F(ListsVouchers, VoucherListNamesAsTheChartHasThem)
+{
+    // Codes compare as the code column does, a code or id missing from the chart has no name, and
+    // a name changed between two runs of one prepared statement shows in the second.
+    book.line({.year = 2024, .month = 7, .pzh = 1, .kjdm = "6001", .jfje = 1, .fzdm1 = id("乙公司")});
+    book.line({.year = 2024, .month = 7, .pzh = 1, .kjdm = "9999", .dfje = 1, .fzdm1 = 999});
+    book.db().exec(QStringLiteral("insert into kjkmGL (dm, mc) values ('1abc', 'ABC')"));
+    book.line({.year = 2024, .month = 7, .pzh = 2, .kjdm = "1ABC", .jfje = 1});
+    book.line({.year = 2024, .month = 7, .pzh = 2, .kjdm = "1abc", .dfje = 1});
+
+    sqlite3* db = book.db().handle();
+    sqlite3_stmt* st = nullptr;
+    const QByteArray sql = ExpandStoredQueries(book.db(),
+                                               QStringLiteral("select kjkmmc || '/' || fzkmmc1 from A4 where month = 7 "
+                                                              "order by pzh, XhInPzh"))
+                               .toUtf8();
+    ASSERT_EQ(sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    sqlite3_bind_text(st, 1, "0", -1, SQLITE_STATIC);
+    sqlite3_bind_text(st, 2, "z", -1, SQLITE_STATIC);
+    sqlite3_bind_text(st, 3, "2024", -1, SQLITE_STATIC);
+    auto run = [st] {
+        QStringList out;
+        while (sqlite3_step(st) == SQLITE_ROW)
+            out << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+        sqlite3_reset(st);
+        return out.join(' ');
+    };
+    EXPECT_EQ(run(), "主营业务收入/乙公司 / ABC/ ABC/");
+    book.db().exec(QStringLiteral("update kjkmGL set mc = '收入' where dm = '6001'"));
+    book.db().exec(QStringLiteral("update fzkmGL set mc = '乙' where mc = '乙公司'"));
+    EXPECT_EQ(run(), "收入/乙 / ABC/ ABC/");
+    sqlite3_finalize(st);
 }
 
 TEST_F(ListsVouchers, UniversalTotalsSourceGroupsByNames)

@@ -7,13 +7,11 @@
 -- account's name), fzkmmc1 (the auxiliary account's name, "" for none), jfSL, jfDJ, jfJE, dfSL,
 -- dfDJ, dfJE (quantities, unit prices and amounts of the two sides).
 SELECT p.year, p.month, p.day, p.pzh, p.zy, p.kjdm,
-       coalesce(k.mc, '') AS kjkmmc,
-       coalesce(f1.mc, '') AS fzkmmc1,
+       name_of('kjkmGL', p.kjdm) AS kjkmmc,
+       CASE WHEN p.fzdm1 <> 0 THEN name_of('fzkmGL', p.fzdm1) ELSE '' END AS fzkmmc1,
        p.jfsl AS jfSL, p.jfdj AS jfDJ, p.jfje AS jfJE,
        p.dfsl AS dfSL, p.dfdj AS dfDJ, p.dfje AS dfJE
 FROM pzGL AS p
-LEFT JOIN kjkmGL AS k INDEXED BY kjkmGL_lookup ON k.dm = p.kjdm
-LEFT JOIN fzkmGL AS f1 ON p.fzdm1 <> 0 AND f1.id = p.fzdm1
 WHERE p.year = CAST(?3 AS INTEGER)
   AND +p.kjdm >= ?1
   -- A code at or below ?2 has its first characters there too: the cheap test decides most lines.

@@ -12,16 +12,13 @@
 -- period-end voucher, else "否"), IsCheck1 ("是" once reviewed: shRen not blank, else "否"),
 -- IsJz1 ("是" once posted: jzRen not blank, else "否").
 SELECT p.*,
-       coalesce(k.mc, '') AS kjkmmc,
-       coalesce(f1.mc, '') AS fzkmmc1,
-       coalesce(f2.mc, '') AS fzkmmc2,
+       name_of('kjkmGL', p.kjdm) AS kjkmmc,
+       CASE WHEN p.fzdm1 <> 0 THEN name_of('fzkmGL', p.fzdm1) ELSE '' END AS fzkmmc1,
+       CASE WHEN p.fzdm2 <> 0 THEN name_of('fzkmGL', p.fzdm2) ELSE '' END AS fzkmmc2,
        CASE WHEN p.IsAuto <> 0 THEN '是' ELSE '否' END AS IsAuto1,
        CASE WHEN coalesce(trim(p.shRen), '') <> '' THEN '是' ELSE '否' END AS IsCheck1,
        CASE WHEN coalesce(trim(p.jzRen), '') <> '' THEN '是' ELSE '否' END AS IsJz1
 FROM pzGL AS p
-LEFT JOIN kjkmGL AS k INDEXED BY kjkmGL_lookup ON k.dm = p.kjdm
-LEFT JOIN fzkmGL AS f1 ON p.fzdm1 <> 0 AND f1.id = p.fzdm1
-LEFT JOIN fzkmGL AS f2 ON p.fzdm2 <> 0 AND f2.id = p.fzdm2
 WHERE p.year = CAST(?3 AS INTEGER)
   AND +p.kjdm >= ?1
   -- A code at or below ?2 has its first characters there too: the cheap test decides most lines.
