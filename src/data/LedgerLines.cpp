@@ -47,7 +47,7 @@ struct Entry {
     QByteArray code;
     int month = 0;
     std::optional<int> day, pzh, xh, fjs;
-    QByteArray zy;
+    LedgerText zy;
     qint64 jf = 0, df = 0;
     // Auxiliary ledgers only.
     qint64 fzdm1 = 0;
@@ -58,7 +58,38 @@ struct Entry {
 struct Entries {
     std::vector<Entry> entries;
     std::vector<LedgerJournal> journal;
+    std::string texts;
 };
+
+// Appends a text column's value to texts and says where it went.
+LedgerText appendText(std::string& texts, const RawQuery& q, int c)
+{
+    const char* p = q.text(c);
+    if (!p)
+        return {};
+    const LedgerText t{static_cast<quint32>(texts.size()), q.bytes(c)};
+    texts.append(p, static_cast<size_t>(t.size));
+    return t;
+}
+
+LedgerText appendText(std::string& texts, const QByteArray& text)
+{
+    const LedgerText t{static_cast<quint32>(texts.size()), static_cast<qint32>(text.size())};
+    texts.append(text.constData(), static_cast<size_t>(text.size()));
+    return t;
+}
+
+// The first k characters of a UTF-8 text, counted as SQL's substr counts them (a byte from 0xc0
+// up with the continuation bytes after it is one character, any other byte one).
+QByteArray leadingCharacters(const char* p, int n, qint64 k)
+{
+    int i = 0;
+    for (qint64 c = 0; c < k && i < n; ++c)
+        if (static_cast<unsigned char>(p[i++]) >= 0xc0)
+            while (i < n && (static_cast<unsigned char>(p[i]) & 0xc0) == 0x80)
+                ++i;
+    return QByteArray(p, i);
+}
 
 std::optional<double> optionalReal(const RawQuery& q, int c)
 {
@@ -66,18 +97,19 @@ std::optional<double> optionalReal(const RawQuery& q, int c)
 }
 
 // Detail ledger: every line of the range, in ledger order (the index pzGL_ledger's order).
-std::vector<Entry> detailEntries(sqlite3* db, const QByteArray& lo, const QByteArray& hi, qint64 year)
+Entries detailEntries(sqlite3* db, const QByteArray& lo, const QByteArray& hi, qint64 year)
 {
     const QByteArray sql = "SELECT kjdm, month, day, pzh, XhInPzh, fjs, zy, " + inUnits("jfje", 100) + ", "
         + inUnits("dfje", 100) + " FROM pzGL WHERE kjdm >= ?1 AND kjdm <= ?2 AND year = ?3"
         + " ORDER BY kjdm, month, pzh, XhInPzh";
     RawQuery q(db, sql.constData());
     q.bind(1, lo).bind(2, hi).bind(3, year);
-    std::vector<Entry> out;
-    RepeatedText codes, summaries;
+    Entries out;
+    RepeatedText codes;
     while (q.step())
-        out.push_back({codes.read(q, 0), static_cast<int>(q.integer(1)), q.optionalInt(2), q.optionalInt(3),
-                       q.optionalInt(4), q.optionalInt(5), summaries.read(q, 6), q.integer(7), q.integer(8)});
+        out.entries.push_back({codes.read(q, 0), static_cast<int>(q.integer(1)), q.optionalInt(2), q.optionalInt(3),
+                               q.optionalInt(4), q.optionalInt(5), appendText(out.texts, q, 6), q.integer(7),
+                               q.integer(8)});
     return out;
 }
 
@@ -95,10 +127,10 @@ Entries auxiliaryEntries(sqlite3* db, const QByteArray& lo, const QByteArray& hi
         q.bind(4, *auxiliaryAccount);
     std::vector<Entry> read;
     Entries out;
-    RepeatedText codes, summaries, billTypes;
+    RepeatedText codes, billTypes;
     while (q.step()) {
         Entry e{codes.read(q, 0), static_cast<int>(q.integer(2)), q.optionalInt(3), q.optionalInt(4),
-                q.optionalInt(5), q.optionalInt(6), summaries.read(q, 7), q.integer(8), q.integer(9)};
+                q.optionalInt(5), q.optionalInt(6), appendText(out.texts, q, 7), q.integer(8), q.integer(9)};
         e.fzdm1 = q.integer(1);
         e.jq = q.integer(10);
         e.dq = q.integer(11);
@@ -127,45 +159,48 @@ Entries auxiliaryEntries(sqlite3* db, const QByteArray& lo, const QByteArray& hi
 
 // General ledger: per voucher and rolled-up code, the voucher's debit and credit on the accounts
 // below that code, with the day, attachments and summary of its first line there.
-std::vector<Entry> generalEntries(sqlite3* db, const QByteArray& lo, const QByteArray& hi, qint64 year, qint64 klen)
+Entries generalEntries(sqlite3* db, const QByteArray& lo, const QByteArray& hi, qint64 year, qint64 klen)
 {
-    RawQuery q(db, "SELECT substr(kjdm, 1, ?4), month, pzh, XhInPzh, day, fjs, zy, jfje, dfje"
+    RawQuery q(db, "SELECT kjdm, month, pzh, XhInPzh, day, fjs, zy, jfje, dfje"
                 " FROM pzGL WHERE kjdm >= ?1 AND kjdm <= ?2 AND year = ?3");
-    q.bind(1, lo).bind(2, hi).bind(3, year).bind(4, klen);
+    q.bind(1, lo).bind(2, hi).bind(3, year);
     // Each line's place in ledger order with its amounts, and apart what the voucher's first line
     // shows.
     struct Place {
-        int code;  // index into codeIndex; ranked in code order below
+        int code;  // index into codeOf; ranked in code order below
         int month;
         qint64 pzh, xh;
-        size_t line;
+        quint32 line;
         double jf, df;
     };
     struct Shown {
         std::optional<int> day, fjs, pzh, xh;
-        QByteArray zy;
+        LedgerText zy;
     };
+    Entries out;
     std::vector<Place> places;
     std::vector<Shown> shown;
-    std::map<QByteArray, int, SqlNoCase> codeIndex;
-    std::vector<QByteArray> codeOf;  // by index
-    RepeatedText codes, summaries;
+    std::map<QByteArray, int, SqlNoCase> codeIndex;  // rolled-up code → index
+    std::vector<QByteArray> codeOf;                   // by index
+    // The lines come account by account: the rolled-up code is worked out when the account changes.
+    std::string lastCode;
     int lastIndex = -1;
-    QByteArray lastCode;
     while (q.step()) {
-        const QByteArray code = codes.read(q, 0);
-        if (lastIndex < 0 || code.constData() != lastCode.constData()) {
-            const auto [at, fresh] = codeIndex.emplace(code, static_cast<int>(codeIndex.size()));
+        const char* code = q.text(0);
+        const int n = q.bytes(0);
+        if (lastIndex < 0 || lastCode.compare(0, std::string::npos, code, static_cast<size_t>(n)) != 0) {
+            lastCode.assign(code, static_cast<size_t>(n));
+            const QByteArray rolled = leadingCharacters(code, n, klen);
+            const auto [at, fresh] = codeIndex.emplace(rolled, static_cast<int>(codeOf.size()));
             if (fresh)
-                codeOf.push_back(code);
+                codeOf.push_back(rolled);
             lastIndex = at->second;
-            lastCode = code;
         }
-        places.push_back({lastIndex, static_cast<int>(q.integer(1)), q.integer(2), q.integer(3), shown.size(), q.real(7),
-                          q.real(8)});
-        shown.push_back({q.optionalInt(4), q.optionalInt(5), q.optionalInt(2), q.optionalInt(3), summaries.read(q, 6)});
+        places.push_back({lastIndex, static_cast<int>(q.integer(1)), q.integer(2), q.integer(3),
+                          static_cast<quint32>(shown.size()), q.real(7), q.real(8)});
+        shown.push_back({q.optionalInt(4), q.optionalInt(5), q.optionalInt(2), q.optionalInt(3), appendText(out.texts, q, 6)});
     }
-    std::vector<int> rank(codeIndex.size());
+    std::vector<int> rank(codeOf.size());
     int r = 0;
     for (const auto& entry : codeIndex)
         rank[entry.second] = r++;
@@ -178,7 +213,6 @@ std::vector<Entry> generalEntries(sqlite3* db, const QByteArray& lo, const QByte
         return std::tie(a.code, a.month, a.pzh, a.xh, a.line) < std::tie(b.code, b.month, b.pzh, b.xh, b.line);
     });
 
-    std::vector<Entry> out;
     for (size_t i = 0; i < places.size();) {
         const Place& first = places[i];  // the voucher's first line on the code: lowest XhInPzh
         double jf = 0, df = 0;
@@ -189,9 +223,8 @@ std::vector<Entry> generalEntries(sqlite3* db, const QByteArray& lo, const QByte
             jf += places[j].jf;
             df += places[j].df;
         }
-        Shown& s = shown[first.line];
-        out.push_back({codeByRank[first.code], first.month, s.day, s.pzh, s.xh, s.fjs, std::move(s.zy), centsOf(jf),
-                       centsOf(df)});
+        const Shown& s = shown[first.line];
+        out.entries.push_back({codeByRank[first.code], first.month, s.day, s.pzh, s.xh, s.fjs, s.zy, centsOf(jf), centsOf(df)});
         i = j;
     }
     return out;
@@ -247,9 +280,9 @@ Ledger LedgerLines(sqlite3* db, LedgerKind kind, const QByteArray& lo, const QBy
         }
     }
 
-    Entries read = general ? Entries{generalEntries(db, lo, hi, year, klen), {}}
+    Entries read = general ? generalEntries(db, lo, hi, year, klen)
         : auxiliary        ? auxiliaryEntries(db, lo, hi, year, onlyAccount)
-                           : Entries{detailEntries(db, lo, hi, year), {}};
+                           : detailEntries(db, lo, hi, year);
     const std::vector<Entry>& entries = read.entries;
 
     // One ledger per key with an opening or entries, in key order.
@@ -267,6 +300,11 @@ Ledger LedgerLines(sqlite3* db, LedgerKind kind, const QByteArray& lo, const QBy
     // The journal values go out as read, with the counterpart units' names.
     Ledger result;
     result.journal = std::move(read.journal);
+    result.texts = std::move(read.texts);
+    const LedgerText carried = appendText(result.texts, QByteArrayLiteral("上月结转")),
+                     fromLastYear = appendText(result.texts, QByteArrayLiteral("上年结转")),
+                     monthTotal = appendText(result.texts, QByteArrayLiteral("月    计")),
+                     cumulativeTotal = appendText(result.texts, QByteArrayLiteral("累    计"));
     if (!result.journal.empty()) {
         const auto auxAccounts = AuxAccountsById(db);
         for (LedgerJournal& j : result.journal)
@@ -291,7 +329,7 @@ Ledger LedgerLines(sqlite3* db, LedgerKind kind, const QByteArray& lo, const QBy
         line.fzdm1 = key.second;
         line.flag = midYear ? 1 : 0;
         line.month = m0;
-        line.zy = midYear ? QByteArrayLiteral("上月结转") : QByteArrayLiteral("上年结转");
+        line.zy = midYear ? carried : fromLastYear;
         line.jf = midYear ? opening.jf : 0;
         line.df = midYear ? opening.df : 0;
         line.jq = midYear ? opening.jq : 0;
@@ -306,7 +344,7 @@ Ledger LedgerLines(sqlite3* db, LedgerKind kind, const QByteArray& lo, const QBy
             LedgerLine total = line;
             total.flag = 8;
             total.month = month;
-            total.zy = QByteArrayLiteral("月    计");
+            total.zy = monthTotal;
             total.jf = total.df = total.jq = total.dq = 0;
             for (; i < range.second && entries[i].month == month; ++i) {
                 const Entry& e = entries[i];
@@ -342,7 +380,7 @@ Ledger LedgerLines(sqlite3* db, LedgerKind kind, const QByteArray& lo, const QBy
             out.push_back(total);
             cumulative.flag = 9;
             cumulative.month = month;
-            cumulative.zy = QByteArrayLiteral("累    计");
+            cumulative.zy = cumulativeTotal;
             cumulative.jf += total.jf;
             cumulative.df += total.df;
             cumulative.jq += total.jq;
@@ -396,7 +434,12 @@ public:
         case Pzh: resultOptional(ctx, l.pzh); break;
         case XhInPzh: resultOptional(ctx, l.xhInPzh); break;
         case Fjs: resultOptional(ctx, l.fjs); break;
-        case Zy: ResultText(ctx, l.zy); break;
+        case Zy:
+            if (l.zy.size < 0)
+                sqlite3_result_null(ctx);
+            else
+                sqlite3_result_text(ctx, ledger_.texts.data() + l.zy.at, l.zy.size, SQLITE_TRANSIENT);
+            break;
         case Kjdm: ResultText(ctx, l.kjdm); break;
         case Kjfx: sqlite3_result_int(ctx, l.kjfx); break;
         case Fzdm1: sqlite3_result_int64(ctx, l.fzdm1); break;
