@@ -34,6 +34,7 @@ struct Book {
     int month = 6;     // the month the month queries look at
     QString leaf;      // the last-level account with the most lines
     QString top;       // the level-1 account with the most lines
+    QString second;    // the level-1 account with the second most lines
 };
 
 Book book;
@@ -115,6 +116,9 @@ std::vector<Case> cases()
         {"zbmxA13/busy-leaf/year", "zbmxA13", QStringLiteral("select * from zbmxA13"), {book.leaf, book.leaf, y}},
         {"zbzz13/busy-level1/year", "zbzz13", QStringLiteral("select * from zbzz13 where (month >= ?4) and (month <= ?5)"),
          {book.top, book.top + QStringLiteral("z"), y, 1, 12}},
+        {"zbzz13/second-level1/year", "zbzz13",
+         QStringLiteral("select * from zbzz13 where (month >= ?4) and (month <= ?5)"),
+         {book.second, book.second + QStringLiteral("z"), y, 1, 12}},
         {"A4/month", "A4", QStringLiteral("select * from A4 where (month = ?4) order by year,month,pzh, XhInPzh,id "),
          {all0, allZ, y, book.month}},
         {"Pzh_YMPzhIllegal/year", "Pzh_YMPzhIllegal",
@@ -134,8 +138,10 @@ std::vector<Case> cases()
         {"floor/pzGL-lines-of-busy-leaf-year", nullptr,
          QStringLiteral("SELECT * FROM pzGL WHERE year=? AND kjdm=? ORDER BY month, pzh, XhInPzh"),
          {book.year, book.leaf}},
-        {"floor/pzGL-lines-of-busy-level1-year", nullptr,
-         QStringLiteral("SELECT * FROM pzGL WHERE year=? AND kjdm>=? AND kjdm<=? ORDER BY month, pzh, XhInPzh"),
+        // The general ledger reads no more than these columns of the lines, in the index's order.
+        {"floor/pzGL-ledger-columns-of-busy-level1-year", nullptr,
+         QStringLiteral("SELECT kjdm, month, pzh, XhInPzh, day, fjs, zy, jfje, dfje FROM pzGL "
+                        "WHERE year=? AND kjdm>=? AND kjdm<=?"),
          {book.year, book.top, book.top + QStringLiteral("z")}},
         {"floor/pzGL-lines-of-month", nullptr,
          QStringLiteral("SELECT * FROM pzGL WHERE year=? AND month=? ORDER BY pzh, XhInPzh"), {book.year, book.month}},
@@ -222,10 +228,11 @@ int main(int argc, char** argv)
             LoadStoredQueries(c, QStringLiteral(KORVEL_QUERIES_DIR));
         book.year = c.scalar(QStringLiteral("select min(year) from pzGL")).toInt();
         book.leaf = c.scalar(QStringLiteral("select kjdm from pzGL group by kjdm order by count(*) desc, kjdm limit 1")).toString();
-        book.top = c.scalar(QStringLiteral("select substr(kjdm, 1, 4) from pzGL group by 1 order by count(*) desc, 1 limit 1"))
-                       .toString();
-        std::fprintf(stderr, "korvel_bench: busiest last-level account %s, busiest level-1 account %s\n",
-                     book.leaf.toUtf8().constData(), book.top.toUtf8().constData());
+        const QString level1 = QStringLiteral("select substr(kjdm, 1, 4) from pzGL group by 1 order by count(*) desc, 1 ");
+        book.top = c.scalar(level1 + QStringLiteral("limit 1")).toString();
+        book.second = c.scalar(level1 + QStringLiteral("limit 1 offset 1")).toString();
+        std::fprintf(stderr, "korvel_bench: busiest last-level account %s, busiest level-1 accounts %s and %s\n",
+                     book.leaf.toUtf8().constData(), book.top.toUtf8().constData(), book.second.toUtf8().constData());
     } catch (const std::exception& e) {
         std::fprintf(stderr, "korvel_bench: %s\n", e.what());
         return 1;

@@ -168,8 +168,7 @@ Entries generalEntries(sqlite3* db, const QByteArray& lo, const QByteArray& hi, 
     // shows.
     struct Place {
         int code;  // index into codeOf; ranked in code order below
-        int month;
-        qint64 pzh, xh;
+        int month, pzh, xh;
         quint32 line;
         double jf, df;
     };
@@ -196,9 +195,10 @@ Entries generalEntries(sqlite3* db, const QByteArray& lo, const QByteArray& hi, 
                 codeOf.push_back(rolled);
             lastIndex = at->second;
         }
-        places.push_back({lastIndex, static_cast<int>(q.integer(1)), q.integer(2), q.integer(3),
+        const std::optional<int> pzh = q.optionalInt(2), xh = q.optionalInt(3);
+        places.push_back({lastIndex, static_cast<int>(q.integer(1)), pzh.value_or(0), xh.value_or(0),
                           static_cast<quint32>(shown.size()), q.real(7), q.real(8)});
-        shown.push_back({q.optionalInt(4), q.optionalInt(5), q.optionalInt(2), q.optionalInt(3), appendText(out.texts, q, 6)});
+        shown.push_back({q.optionalInt(4), q.optionalInt(5), pzh, xh, appendText(out.texts, q, 6)});
     }
     std::vector<int> rank(codeOf.size());
     int r = 0;

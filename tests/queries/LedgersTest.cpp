@@ -202,6 +202,27 @@ TEST(Ledgers, GeneralLedgerRollsSubAccountsUpPerVoucher)
                   "112202|9||累    计|200.00|50.00|150.00"}));
 }
 
+// Codes roll up by characters, not bytes: openings and lines of codes in Chinese characters meet
+// in one ledger.
+TEST(Ledgers, GeneralLedgerRollsUpCodesByCharacters)
+{
+    Book book(QStringLiteral("222"));
+    book.account({.dm = "银行", .mc = "银行", .mj = false});
+    book.account({.dm = "银行01", .mc = "工行"});
+    book.account({.dm = "银行02", .mc = "建行"});
+    book.opening({.year = 2024, .kjdm = "银行01", .ncJE = 100, .JE = 100});
+    book.line({.year = 2024, .month = 2, .day = 3, .kjdm = "银行02", .jfje = 5, .zy = "存入"});
+    book.line({.year = 2024, .month = 2, .day = 3, .kjdm = "银行01", .dfje = 2, .zy = "取出"});
+    Dataset ds(book.file(), QStringLiteral("select kjdm, flag, zy, jfje, dfje, yeje from zbzz13"),
+               {QStringLiteral("银行"), QStringLiteral("银行z"), 2024});
+    QStringList got;
+    for (ds.first(); !ds.eof(); ds.next())
+        got << QStringList{ds.text(QStringLiteral("kjdm")), ds.text(QStringLiteral("flag")), ds.text(QStringLiteral("zy")),
+                           ds.text(QStringLiteral("jfje")), ds.text(QStringLiteral("dfje")), ds.text(QStringLiteral("yeje"))}
+                   .join('|');
+    EXPECT_EQ(got.join(' '), "银行|0|上年结转|0|0|100 银行|3|存入|5|2|103 银行|8|月    计|5|2|103 银行|9|累    计|5|2|103");
+}
+
 // Over all accounts every ledger starts from its own opening balance and runs to its own closing
 // balance, whatever the direction of the ledgers before it.
 TEST(Ledgers, EveryLedgerOfARangeRunsOnItsOwn)
@@ -458,9 +479,11 @@ TEST(Ledgers, RandomBooksAgreeWithPlainRunningSums)
     };
     for (const Acc& a : chart) {
         SCOPED_TRACE(a.dm);
-        if (std::string(a.dm).size() == 4)
+        if (std::string(a.dm).size() == 4) {
             EXPECT_EQ(actual(QStringLiteral("zbzz13"), a.dm, std::string(a.dm) + "z"), expected(a.dm, true));
-        if (a.mj)
+        }
+        if (a.mj) {
             EXPECT_EQ(actual(QStringLiteral("zbmxA13"), a.dm, a.dm), expected(a.dm, false));
+        }
     }
 }
