@@ -35,6 +35,7 @@ struct Book {
     QString leaf;      // the last-level account with the most lines
     QString top;       // the level-1 account with the most lines
     QString second;    // the level-1 account with the second most lines
+    qint64 topRows = 0;  // the rows of its general ledger for the year
 };
 
 Book book;
@@ -143,6 +144,11 @@ std::vector<Case> cases()
          QStringLiteral("SELECT kjdm, month, pzh, XhInPzh, day, fjs, zy, jfje, dfje FROM pzGL "
                         "WHERE year=? AND kjdm>=? AND kjdm<=?"),
          {book.year, book.top, book.top + QStringLiteral("z")}},
+        // Handing out as many rows of as many columns as that general ledger has, straight from the
+        // table, in its stored order.
+        {"floor/pzGL-rows-as-many-as-busy-general-ledger", nullptr,
+         QStringLiteral("SELECT id, year, month, day, pzh, XhInPzh, fjs, zy, kjdm, kjsx, jfje, dfje, jfsl FROM pzGL LIMIT ?"),
+         {book.topRows}},
         {"floor/pzGL-lines-of-month", nullptr,
          QStringLiteral("SELECT * FROM pzGL WHERE year=? AND month=? ORDER BY pzh, XhInPzh"), {book.year, book.month}},
     };
@@ -231,6 +237,10 @@ int main(int argc, char** argv)
         const QString level1 = QStringLiteral("select substr(kjdm, 1, 4) from pzGL group by 1 order by count(*) desc, 1 ");
         book.top = c.scalar(level1 + QStringLiteral("limit 1")).toString();
         book.second = c.scalar(level1 + QStringLiteral("limit 1 offset 1")).toString();
+        if (ObjectExists(book.file, QStringLiteral("zbzz13"), ObjectKind::StoredQuery))
+            book.topRows = Dataset(book.file, QStringLiteral("select px from zbzz13"),
+                                   {book.top, book.top + QStringLiteral("z"), book.year})
+                               .recordCount();
         std::fprintf(stderr, "korvel_bench: busiest last-level account %s, busiest level-1 accounts %s and %s\n",
                      book.leaf.toUtf8().constData(), book.top.toUtf8().constData(), book.second.toUtf8().constData());
     } catch (const std::exception& e) {
