@@ -26,8 +26,8 @@ std::unordered_map<qint64, AuxFacts> AuxAccountsById(sqlite3* db)
 
 namespace {
 
-// The names looked up so far in one run of a statement, by key (its type and text), and the
-// statement that looks up the others.
+// The names looked up so far in one run of a statement, by key, and the statement that looks up
+// the others. Whole numbers (the ids) are kept as numbers; other keys by type and text.
 class NameCache {
 public:
     NameCache(sqlite3* db, const char* sql)
@@ -36,21 +36,34 @@ public:
     }
     const QByteArray& nameOf(sqlite3_value* key)
     {
+        if (sqlite3_value_type(key) == SQLITE_INTEGER) {
+            const qint64 id = sqlite3_value_int64(key);
+            auto at = byNumber_.find(id);
+            if (at == byNumber_.end())
+                at = byNumber_.emplace(id, lookUp(key)).first;
+            return at->second;
+        }
         const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(key));
         std::string k(1, static_cast<char>(sqlite3_value_type(key)));
         k.append(text, static_cast<size_t>(sqlite3_value_bytes(key)));
-        auto at = names_.find(k);
-        if (at == names_.end()) {
-            lookup_.bindValue(1, key);
-            at = names_.emplace(std::move(k), lookup_.step() ? lookup_.textBytes(0) : QByteArray("")).first;
-            lookup_.reset();
-        }
+        auto at = byText_.find(k);
+        if (at == byText_.end())
+            at = byText_.emplace(std::move(k), lookUp(key)).first;
         return at->second;
     }
 
 private:
+    QByteArray lookUp(sqlite3_value* key)
+    {
+        lookup_.bindValue(1, key);
+        const QByteArray name = lookup_.step() ? lookup_.textBytes(0) : QByteArray("");
+        lookup_.reset();
+        return name;
+    }
+
     RawQuery lookup_;
-    std::unordered_map<std::string, QByteArray> names_;
+    std::unordered_map<qint64, QByteArray> byNumber_;
+    std::unordered_map<std::string, QByteArray> byText_;
 };
 
 void nameOf(sqlite3_context* ctx, int, sqlite3_value** argv)
