@@ -22,6 +22,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 using namespace korvel;
@@ -221,6 +222,8 @@ int main(int argc, char** argv)
         if (kept.empty()) {
             const SyntheticAccountSet set = CreateSyntheticAccountSet(QStringLiteral("基准账套"), o);
             book.file = root + set.file;
+            // The new book's pages go to disk now, not while the first queries are timed.
+            ::sync();
             std::fprintf(stderr, "korvel_bench: book of %lld lines, %lld vouchers, %d accounts (%d last level), %d auxiliary "
                                  "accounts, %d opening rows made in %.1f s\n",
                          static_cast<long long>(set.stats.lines), static_cast<long long>(set.stats.vouchers),
