@@ -34,14 +34,15 @@ gm_a AS (
   FROM kjkmGL
   WHERE (sx = 13 OR sx = 14) AND dm >= ?1 AND dm <= ?2
 ),
--- Voucher lines; amounts in cents and quantities in ten-thousandths so that sums are exact.
+-- Voucher lines; amounts in cents and quantities in ten-thousandths so that sums are exact. The
+-- few accounts lead (CROSS JOIN keeps them the outer loop): else every line of the year is read.
 gm_l AS (
   SELECT g.fzdm1, a.sx, a.sg, g.kjdm, g.month, g.day, g.pzh, g.XhInPzh AS xh, g.fjs, g.zy, g.jfdj, g.dfdj,
          CAST(g.jfje * 100 + CASE WHEN g.jfje < 0 THEN -0.5 ELSE 0.5 END AS INTEGER) AS jf,
          CAST(g.dfje * 100 + CASE WHEN g.dfje < 0 THEN -0.5 ELSE 0.5 END AS INTEGER) AS df,
          CAST(g.jfsl * 10000 + CASE WHEN g.jfsl < 0 THEN -0.5 ELSE 0.5 END AS INTEGER) AS jq,
          CAST(g.dfsl * 10000 + CASE WHEN g.dfsl < 0 THEN -0.5 ELSE 0.5 END AS INTEGER) AS dq
-  FROM gm_a a JOIN pzGL g ON g.kjdm = a.dm AND g.year = CAST(?3 AS INTEGER)
+  FROM gm_a a CROSS JOIN pzGL g ON g.kjdm = a.dm AND g.year = CAST(?3 AS INTEGER)
 ),
 gm_m AS (
   SELECT fzdm1, sx, month, sum(jf) AS jf, sum(df) AS df, sum(jq) AS jq, sum(dq) AS dq
@@ -55,7 +56,7 @@ gm_o AS (
          sum(CAST(e.dfjeLJ * 100 + CASE WHEN e.dfjeLJ < 0 THEN -0.5 ELSE 0.5 END AS INTEGER)) AS df,
          sum(CAST(e.jfslLJ * 10000 + CASE WHEN e.jfslLJ < 0 THEN -0.5 ELSE 0.5 END AS INTEGER)) AS jq,
          sum(CAST(e.dfslLJ * 10000 + CASE WHEN e.dfslLJ < 0 THEN -0.5 ELSE 0.5 END AS INTEGER)) AS dq
-  FROM gm_a a JOIN yeGL e ON e.kjdm = a.dm AND e.year = CAST(?3 AS INTEGER)
+  FROM gm_a a CROSS JOIN yeGL e ON e.kjdm = a.dm AND e.year = CAST(?3 AS INTEGER)
   GROUP BY e.fzdm1, a.sx
 ),
 -- Both sides of every asset with opening rows or voucher lines on either side.
