@@ -85,8 +85,11 @@ bool TfrmLogin::eventFilter(QObject* watched, QEvent* event)
 
 void TfrmLogin::readOperators()
 {
-    const auto ops = LoadOperators();
-    if (ops.empty()) {
+    bool readable = false;
+    const auto ops = LoadOperators(&readable);
+    if (!readable) {
+        lblMessage->setText(kOperatorsUnreadable);
+    } else if (ops.empty()) {
         lblMessage->setText(QStringLiteral("系统中没有用户，请点击[用户管理]增加。"));
     } else if (ops.size() == 1) {
         edtCode->setText(ops.front().bh);

@@ -89,7 +89,12 @@ bool PasswordMatches(const QString& hash, const QString& normalized)
 
 std::optional<Operator> CheckLogin(const QString& code, const QString& password)
 {
-    const auto ops = LoadOperators();
+    bool readable = false;
+    const auto ops = LoadOperators(&readable);
+    if (!readable) {
+        ShowMessage(kOperatorsUnreadable);
+        return std::nullopt;
+    }
     if (ops.empty()) {
         ShowMessage(QStringLiteral("系统中没有操作员，请点击[操作员管理]增加。"));
         return std::nullopt;
@@ -133,7 +138,7 @@ bool MayManageOperators(const QString& code, const QString& password)
     bool readable = false;
     const auto ops = LoadOperators(&readable);
     if (!readable) {
-        ShowMessage(QStringLiteral("无法读取操作员数据(cwSys.mdb)！"));
+        ShowMessage(kOperatorsUnreadable);
         return false;
     }
     const bool anyPassword = std::any_of(ops.begin(), ops.end(), [](const Operator& o) { return !o.mm.isEmpty(); });
@@ -199,7 +204,12 @@ bool SaveOperator(const QString& originalCode, const QString& code, const QStrin
 
 bool DeleteOperator(const QString& code)
 {
-    const auto ops = LoadOperators();
+    bool readable = false;
+    const auto ops = LoadOperators(&readable);
+    if (!readable) {
+        ShowMessage(kOperatorsUnreadable);
+        return false;
+    }
     const auto op = FindOperator(ops, code);
     if (!op)
         return false;

@@ -17,6 +17,8 @@ struct Operator {
 
 // The operators in table order; empty when cwSys.mdb cannot be read (readable tells which).
 std::vector<Operator> LoadOperators(bool* readable = nullptr);
+// What is said when they cannot be read.
+inline const QString kOperatorsUnreadable = QStringLiteral("无法读取操作员数据(cwSys.mdb)！");
 std::optional<Operator> FindOperator(const std::vector<Operator>& ops, const QString& code);
 
 // A password as it is compared: trimmed, lower-cased, at most 10 characters.

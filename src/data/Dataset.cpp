@@ -5,7 +5,6 @@
 #include <sqlite3.h>
 
 #include <cstring>
-#include <limits>
 
 namespace korvel {
 
@@ -66,7 +65,7 @@ Dataset::Dataset(const QString& file, const QString& sql, const Params& params)
                 const int size = sqlite3_column_bytes(h, i);
                 const Cell& last = above[i];
                 if (last.kind == kind && int(last.bytes.size) == size
-                    && (size == 0 || std::memcmp(texts_.constData() + last.bytes.offset, p, size) == 0))
+                    && (size == 0 || std::memcmp(texts_.data(last.bytes), p, size) == 0))
                     c = last;
                 else
                     c = above[i] = storeText(kind, p, size);
@@ -83,13 +82,9 @@ Dataset::Dataset(const QString& file, const QString& sql, const Params& params)
 
 Dataset::Cell Dataset::storeText(Cell::Kind kind, const char* p, int size)
 {
-    if (texts_.size() + qsizetype(size) > qsizetype(std::numeric_limits<quint32>::max()))
-        throw DbError("the query's texts are too large to hold");
     Cell c;
     c.kind = kind;
-    c.bytes.offset = static_cast<quint32>(texts_.size());
-    c.bytes.size = static_cast<quint32>(size);
-    texts_.append(p, size);
+    c.bytes = texts_.add(p, size);
     return c;
 }
 
@@ -144,8 +139,8 @@ QVariant Dataset::valueAt(int row, int column) const
     switch (c.kind) {
     case Cell::Integer: return QVariant(static_cast<qlonglong>(c.integer));
     case Cell::Real: return QVariant(c.real);
-    case Cell::Text: return QVariant(QString::fromUtf8(texts_.constData() + c.bytes.offset, c.bytes.size));
-    case Cell::Blob: return QVariant(QByteArray(texts_.constData() + c.bytes.offset, c.bytes.size));
+    case Cell::Text: return QVariant(QString::fromUtf8(texts_.data(c.bytes), c.bytes.size));
+    case Cell::Blob: return QVariant(QByteArray(texts_.data(c.bytes), c.bytes.size));
     default: return QVariant();
     }
 }

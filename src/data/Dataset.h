@@ -2,6 +2,7 @@
 // A query's rows read whole into memory: navigated, read and edited on the client; edits,
 // appends and deletes are posted straight to the table the columns come from.
 #include "data/Database.h"
+#include "data/TextArena.h"
 
 #include <QStringList>
 #include <vector>
@@ -73,9 +74,7 @@ private:
         union {
             qint64 integer;
             double real;
-            struct {
-                quint32 offset, size;  // in texts_
-            } bytes;
+            TextSpan bytes;  // in texts_
         };
     };
     Cell storeText(Cell::Kind kind, const char* p, int size);
@@ -86,7 +85,7 @@ private:
     QStringList columns_;
     std::vector<Origin> origins_;
     std::vector<Cell> cells_;  // row after row, fieldCount() each
-    QByteArray texts_;
+    TextArena texts_;
     int rowCount_ = 0;
     int pos_ = 0;
     State state_ = State::Browse;

@@ -47,7 +47,7 @@ struct Entry {
     QByteArray code;
     int month = 0;
     std::optional<int> day, pzh, xh, fjs;
-    LedgerText zy;
+    std::optional<TextSpan> zy;
     qint64 jf = 0, df = 0;
     // Auxiliary ledgers only.
     qint64 fzdm1 = 0;
@@ -58,25 +58,14 @@ struct Entry {
 struct Entries {
     std::vector<Entry> entries;
     std::vector<LedgerJournal> journal;
-    std::string texts;
+    TextArena texts;
 };
 
-// Appends a text column's value to texts and says where it went.
-LedgerText appendText(std::string& texts, const RawQuery& q, int c)
+// A text column's value kept in texts; none for NULL.
+std::optional<TextSpan> appendText(TextArena& texts, const RawQuery& q, int c)
 {
     const char* p = q.text(c);
-    if (!p)
-        return {};
-    const LedgerText t{static_cast<quint32>(texts.size()), q.bytes(c)};
-    texts.append(p, static_cast<size_t>(t.size));
-    return t;
-}
-
-LedgerText appendText(std::string& texts, const QByteArray& text)
-{
-    const LedgerText t{static_cast<quint32>(texts.size()), static_cast<qint32>(text.size())};
-    texts.append(text.constData(), static_cast<size_t>(text.size()));
-    return t;
+    return p ? std::optional<TextSpan>(texts.add(p, q.bytes(c))) : std::nullopt;
 }
 
 // The first k characters of a UTF-8 text, counted as SQL's substr counts them (a byte from 0xc0
@@ -174,7 +163,7 @@ Entries generalEntries(sqlite3* db, const QByteArray& lo, const QByteArray& hi, 
     };
     struct Shown {
         std::optional<int> day, fjs, pzh, xh;
-        LedgerText zy;
+        std::optional<TextSpan> zy;
     };
     Entries out;
     std::vector<Place> places;
@@ -301,10 +290,10 @@ Ledger LedgerLines(sqlite3* db, LedgerKind kind, const QByteArray& lo, const QBy
     Ledger result;
     result.journal = std::move(read.journal);
     result.texts = std::move(read.texts);
-    const LedgerText carried = appendText(result.texts, QByteArrayLiteral("上月结转")),
-                     fromLastYear = appendText(result.texts, QByteArrayLiteral("上年结转")),
-                     monthTotal = appendText(result.texts, QByteArrayLiteral("月    计")),
-                     cumulativeTotal = appendText(result.texts, QByteArrayLiteral("累    计"));
+    const TextSpan carried = result.texts.add(QByteArrayLiteral("上月结转")),
+                   fromLastYear = result.texts.add(QByteArrayLiteral("上年结转")),
+                   monthTotal = result.texts.add(QByteArrayLiteral("月    计")),
+                   cumulativeTotal = result.texts.add(QByteArrayLiteral("累    计"));
     if (!result.journal.empty()) {
         const auto auxAccounts = AuxAccountsById(db);
         for (LedgerJournal& j : result.journal)
@@ -435,10 +424,10 @@ public:
         case XhInPzh: resultOptional(ctx, l.xhInPzh); break;
         case Fjs: resultOptional(ctx, l.fjs); break;
         case Zy:
-            if (l.zy.size < 0)
-                sqlite3_result_null(ctx);
+            if (l.zy)
+                sqlite3_result_text(ctx, ledger_.texts.data(*l.zy), static_cast<int>(l.zy->size), SQLITE_TRANSIENT);
             else
-                sqlite3_result_text(ctx, ledger_.texts.data() + l.zy.at, l.zy.size, SQLITE_TRANSIENT);
+                sqlite3_result_null(ctx);
             break;
         case Kjdm: ResultText(ctx, l.kjdm); break;
         case Kjfx: sqlite3_result_int(ctx, l.kjfx); break;

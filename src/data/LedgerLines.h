@@ -6,10 +6,11 @@
 // match on large books; the stored queries select them from the table-valued function
 //   ledger_lines(kind, lowest code, highest code, year)   kind 'general', 'detail' or 'auxiliary'
 // registered on every connection.
+#include "data/TextArena.h"
+
 #include <QByteArray>
 
 #include <optional>
-#include <string>
 #include <vector>
 
 struct sqlite3;
@@ -30,19 +31,13 @@ struct LedgerJournal {
     QByteArray fzkmmc2, qtxx1, qtxx2;
 };
 
-// A text of a ledger: its place in Ledger::texts; size -1 for NULL.
-struct LedgerText {
-    quint32 at = 0;
-    qint32 size = -1;
-};
-
 struct LedgerLine {
     int flag = 0;  // 0 "上年结转", 1 "上月结转", 3 a voucher line, 8 "月    计", 9 "累    计"
     int year = 0;
     int month = 0;
     // A voucher line's own values; empty on the other lines (and where the line has none).
     std::optional<int> day, pzh, xhInPzh, fjs;
-    LedgerText zy;  // UTF-8; NULL for a voucher line without a summary
+    std::optional<TextSpan> zy;  // in Ledger::texts; none for a voucher line without a summary
     QByteArray kjdm;
     int kjfx = 0;        // the ledger account's direction, 0 debit, 1 credit
     qint64 jf = 0;       // debit, cents
@@ -58,7 +53,7 @@ struct LedgerLine {
 struct Ledger {
     std::vector<LedgerLine> lines;
     std::vector<LedgerJournal> journal;
-    std::string texts;  // the summaries, one after the other: a large ledger is not an allocation per line
+    TextArena texts;  // the summaries
 };
 
 // The ledger lines of the accounts with codes lo..hi in year, in ledger order; auxiliary ledgers

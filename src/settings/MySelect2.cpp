@@ -2,6 +2,7 @@
 
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 
 namespace korvel {
 
@@ -22,8 +23,7 @@ void TfrmSelect2::loadList()
 {
     const PickRequest& r = request;
     DatasetVar rows;
-    if (!OpenQuery(rows, r.database, r.query, {r.param1, r.param2}))
-        rows.reset();
+    OpenQuery(rows, r.database, r.query, {r.param1, r.param2});
     std::vector<PickColumn> columns{{QStringLiteral("行号"), 30, QString(), true}};
     if (!r.codeColumn.isEmpty())
         columns.push_back({QStringLiteral("代码"), 60, r.codeColumn});
@@ -63,7 +63,10 @@ void TfrmSelect2::showEvent(QShowEvent* event)
     Select2Memory& m = select2Memory();
     if (Select2MemoryStale(m, r, kindOfRow(ds_ ? ds_->recNo() : -1)))
         ForgetSelect2Memory(m);
-    edtInput->setText(m.filterText);
+    {
+        const QSignalBlocker quiet(edtInput);
+        edtInput->setText(m.filterText);
+    }
     applyFilter();
     PickDialog::showEvent(event);
     focusInput();
@@ -73,21 +76,15 @@ void TfrmSelect2::showEvent(QShowEvent* event)
         showHelpInRed();
 }
 
-void TfrmSelect2::confirm()
+void TfrmSelect2::remember(int datasetRow)
 {
-    const int row = model()->datasetRow(currentRow());
-    if (!ds_ || row < 0)
-        return;
     Select2Memory& m = select2Memory();
     m.database = request.database;
     m.contextKey = request.contextKey;
-    m.kind = kindOfRow(row);
+    m.kind = kindOfRow(datasetRow);
     m.filterText = edtInput->text();
     m.topRow = topRow();
     m.currentRow = currentRow();
-    ds_->moveTo(row);
-    picked = true;
-    accept();
 }
 
 void TfrmSelect2::addClicked()
@@ -95,11 +92,8 @@ void TfrmSelect2::addClicked()
     if (!OpenChartEditor(this, request.accountSetName))
         return;
     Q_EMIT auxiliaryAccountsMayHaveChanged();
-    // The editor may have added the very row the user is looking for.
-    const QString typed = edtInput->text();
+    // The editor may have added the very row the user is looking for; the typed filter stays.
     loadList();
-    edtInput->setText(typed);
-    applyFilter();
     focusInput();
 }
 

@@ -27,7 +27,7 @@ protected:
     void showEvent(QShowEvent* event) override;
     int entryColumn() const override;
     int firstColumn() const override;
-    void confirm() override;
+    void remember(int datasetRow) override;
     void addClicked() override;
 
 private:

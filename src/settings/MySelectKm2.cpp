@@ -16,8 +16,7 @@ TfrmSelectKm2::TfrmSelectKm2(QWidget* parent)
 void TfrmSelectKm2::loadChart()
 {
     DatasetVar rows;
-    if (!OpenQuery(rows, database, QStringLiteral("SELECT * FROM kjkmEndALL_sx")))
-        rows.reset();
+    OpenQuery(rows, database, QStringLiteral("SELECT * FROM kjkmEndALL_sx"));
     edtInput->blockSignals(true);
     edtInput->clear();
     edtInput->blockSignals(false);
@@ -45,24 +44,17 @@ void TfrmSelectKm2::showEvent(QShowEvent* event)
         showHelpInRed();
 }
 
-void TfrmSelectKm2::confirm()
+void TfrmSelectKm2::remember(int)
 {
-    const int row = model()->datasetRow(currentRow());
-    if (!ds_ || row < 0)
-        return;
     SelectKmMemory& m = selectKmMemory();
     m.topRow = topRow();
     m.currentRow = currentRow();
-    ds_->moveTo(row);
-    picked = true;
-    accept();
 }
 
 void TfrmSelectKm2::addClicked()
 {
     if (!OpenChartEditor(this, accountSetName))
         return;
-    selectKmMemory().reload = true;
     Q_EMIT chartMayHaveChanged();
     loadChart();
     showRows(0, 0);

@@ -25,7 +25,7 @@ protected:
     void showEvent(QShowEvent* event) override;
     int entryColumn() const override { return 1; }
     int firstColumn() const override { return 1; }
-    void confirm() override;
+    void remember(int datasetRow) override;
     void addClicked() override;
 
 private:

@@ -87,6 +87,17 @@ void PickDialog::setList(DatasetVar rows, const std::vector<PickColumn>& columns
     applyFilter();
 }
 
+void PickDialog::confirm()
+{
+    const int row = model_->datasetRow(currentRow());
+    if (!ds_ || row < 0)
+        return;
+    remember(row);
+    ds_->moveTo(row);
+    picked = true;
+    accept();
+}
+
 void PickDialog::dropList()
 {
     model_->setRows(nullptr, {});

@@ -59,7 +59,8 @@ protected:
     // The grid column the cursor enters on and the one from which Left returns to the input.
     virtual int entryColumn() const = 0;
     virtual int firstColumn() const = 0;
-    virtual void confirm() = 0;
+    // What a confirmed pick of a row of the list remembers for the next showing.
+    virtual void remember(int datasetRow) = 0;
     virtual void addClicked() = 0;
 
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -67,6 +68,7 @@ protected:
     DatasetVar ds_;
 
 private:
+    void confirm();
     void cancelPick();
     void enterGrid();
     PickListModel* model_;

@@ -6,15 +6,27 @@
 
 namespace korvel {
 
-bool PickTextMatches(const QString& typed, const QStringList& texts)
+namespace {
+
+// The rule of PickTextMatches on texts folded before: t is the typed text trimmed and folded.
+bool anyHolds(const QString& t, const QString* folded, int n)
 {
-    const QString t = typed.trimmed();
     if (t.isEmpty())
         return true;
-    for (const QString& s : texts)
-        if (s.contains(t, Qt::CaseInsensitive))
+    for (int k = 0; k < n; ++k)
+        if (folded[k].contains(t))
             return true;
     return false;
+}
+
+} // namespace
+
+bool PickTextMatches(const QString& typed, const QStringList& texts)
+{
+    QStringList folded;
+    for (const QString& s : texts)
+        folded << s.toCaseFolded();
+    return anyHolds(typed.trimmed().toCaseFolded(), folded.constData(), static_cast<int>(folded.size()));
 }
 
 PickFilter::PickFilter(const Dataset& rows, const QStringList& columns)
@@ -36,13 +48,9 @@ std::vector<int> PickFilter::matching(const QString& typed) const
     std::vector<int> out;
     out.reserve(rows_);
     const QString t = typed.trimmed().toCaseFolded();
-    for (int r = 0; r < rows_; ++r) {
-        bool pass = t.isEmpty();
-        for (int k = 0; k < width_ && !pass; ++k)
-            pass = folded_[static_cast<size_t>(r) * width_ + k].contains(t);
-        if (pass)
+    for (int r = 0; r < rows_; ++r)
+        if (anyHolds(t, folded_.data() + static_cast<size_t>(r) * width_, width_))
             out.push_back(r);
-    }
     return out;
 }
 
@@ -169,7 +177,7 @@ QVariant PickListModel::data(const QModelIndex& index, int role) const
     if (columns_[c].rowNumber)
         return index.row() + 1;
     const int f = fieldIndex_[c];
-    return f < 0 ? QVariant() : QVariant(source_->row(rows_[index.row()])[f].toString());
+    return f < 0 ? QVariant() : QVariant(source_->valueAt(rows_[index.row()], f).toString());
 }
 
 QVariant PickListModel::headerData(int section, Qt::Orientation orientation, int role) const

@@ -9,7 +9,7 @@
 namespace korvel::test {
 
 struct AccountRow {
-    QString dm, mc;
+    QString dm{}, mc{};
     int lb = 0, fx = 0, sx = 0;
     bool mj = true;  // last level
     bool hb = false;
@@ -17,7 +17,7 @@ struct AccountRow {
 
 struct OpeningRow {
     int year = 0, month = 1;
-    QString kjdm;
+    QString kjdm{};
     qint64 fzdm1 = 0;
     double ncJE = 0, ncSL = 0, JE = 0, SL = 0;
     double jfjeLJ = 0, dfjeLJ = 0, jfslLJ = 0, dfslLJ = 0;
@@ -25,11 +25,11 @@ struct OpeningRow {
 
 struct LineRow {
     int year = 0, month = 0, day = 1, pzh = 1;
-    QString kjdm;
+    QString kjdm{};
     double jfje = 0, dfje = 0;
     qint64 fzdm1 = 0;
     double jfsl = 0, jfdj = 0, dfsl = 0, dfdj = 0;
-    QString zy;
+    QString zy{};
     qint64 fzdm2 = 0;
     bool isAuto = false;
     int xhInPzh = 0;  // 0: next number within the voucher
