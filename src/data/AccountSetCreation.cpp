@@ -3,6 +3,7 @@
 #include "app/AppContext.h"
 #include "app/MyCheckInput.h"
 #include "app/Prompt.h"
+#include "data/AccountSetStatus.h"
 #include "data/Codes.h"
 #include "data/Database.h"
 #include "data/Dataset.h"
@@ -400,12 +401,19 @@ NewAccountSetField ValidateNewAccountSet(NewAccountSet& s, int thisYear)
         if (!CheckText(QString::fromUtf16(p.label), *p.value, KeyKind::Any, -1, 8, none, none))
             return p.field;
     }
-    if (!CheckNumber(QStringLiteral("启用年"), QString::number(s.beginYear), thisYear - 100, thisYear + 100))
+    if (!CheckBeginYear(QString::number(s.beginYear), thisYear))
         return F::BeginYear;
-    if (!CheckNumber(QStringLiteral("启用月"), QString::number(s.beginMonth), 1, 12))
+    if (!CheckBeginMonth(QString::number(s.beginMonth)))
         return F::BeginMonth;
     return F::None;
 }
+
+bool CheckBeginYear(const QString& text, int thisYear)
+{
+    return CheckNumber(QStringLiteral("启用年"), text, thisYear - 100, thisYear + 100);
+}
+
+bool CheckBeginMonth(const QString& text) { return CheckNumber(QStringLiteral("启用月"), text, 1, 12); }
 
 std::optional<CreatedAccountSet> CreateAccountSet(const NewAccountSet& s, const std::function<void(int)>& progress)
 {
@@ -433,6 +441,8 @@ std::optional<CreatedAccountSet> CreateAccountSet(const NewAccountSet& s, const 
 
     // The row is written in a transaction that is committed only once the database file is in
     // place: until then no other connection sees it, and a failure leaves no trace of it.
+    // A preset's chart is cut to its own code structure, whatever the caller passed.
+    const QString kjgs = preset ? preset->kjgs : s.kjgs.trimmed();
     CreatedAccountSet made;
     made.name = s.name.trimmed();
     try {
@@ -443,10 +453,10 @@ std::optional<CreatedAccountSet> CreateAccountSet(const NewAccountSet& s, const 
                                  "?11, ?12, 82, 'tmp.mdb')"),
                   {made.name, AccountSetPinyinCode(made.name), AccountSetWubiCode(made.name), s.beginYear, s.beginMonth,
                    s.unit.trimmed(), s.head.trimmed(), s.chief.trimmed(), s.auditor.trimmed(), s.bookkeeper.trimmed(),
-                   s.kjgs.trimmed(), QStringLiteral("ZD=") + entry});
+                   kjgs, QStringLiteral("ZD=") + entry});
         made.id = sys->lastInsertId();
-        made.dbname = QStringLiteral("cw%1.mdb").arg(made.id);
-        made.bbXls = QStringLiteral("报表定义_帐套%1.xlsx").arg(made.id);
+        made.dbname = AccountSetFileName(made.id);
+        made.bbXls = ReportDefinitionFileName(made.id);
         sys->exec(QStringLiteral("update ztGL set dbname = ?1, bbXls = ?2 where id = ?3"), {made.dbname, made.bbXls, made.id});
     } catch (const DbError&) {
         sys->rollback();
@@ -471,7 +481,7 @@ std::optional<CreatedAccountSet> CreateAccountSet(const NewAccountSet& s, const 
         copyBlankDatabase(root + QStringLiteral("cwWrk.mdb"), root, work, undo);
         tell(30);
         if (preset) {
-            const Copied c = copyPreset(preset->zdbh, s.kjgs.trimmed(), work);
+            const Copied c = copyPreset(preset->zdbh, kjgs, work);
             made.accounts = c.accounts;
             made.auxAccounts = c.aux;
             made.definitions = c.definitions;

@@ -83,6 +83,9 @@ std::optional<bool> AccountSetNameTaken(const QString& name);
 // structure, the four persons, start year within a hundred years of thisYear, start month).
 // Says the first refusal and names its field; None when everything is acceptable.
 NewAccountSetField ValidateNewAccountSet(NewAccountSet& s, int thisYear);
+// The start year (within a hundred years of thisYear) and month as typed; a refusal is said.
+bool CheckBeginYear(const QString& text, int thisYear);
+bool CheckBeginMonth(const QString& text);
 
 struct CreatedAccountSet {
     qint64 id = 0;

@@ -8,10 +8,11 @@
 
 namespace korvel {
 
-QString ReportDefinitionPath(qint64 id)
-{
-    return appContext().dataRoot + QStringLiteral("报表定义_帐套") + QString::number(id) + QStringLiteral(".xlsx");
-}
+QString AccountSetFileName(qint64 id) { return QStringLiteral("cw%1.mdb").arg(id); }
+
+QString ReportDefinitionFileName(qint64 id) { return QStringLiteral("报表定义_帐套%1.xlsx").arg(id); }
+
+QString ReportDefinitionPath(qint64 id) { return appContext().dataRoot + ReportDefinitionFileName(id); }
 
 QStringList AccountSetStatusLines(const Dataset& r)
 {

@@ -8,7 +8,10 @@ namespace korvel {
 
 class Dataset;
 
-// "报表定义_帐套" + id + ".xlsx" in the data root.
+// The names a registered account set's files get from its id: "cw" + id + ".mdb" and
+// "报表定义_帐套" + id + ".xlsx", both in the data root; the latter with the data root.
+QString AccountSetFileName(qint64 id);
+QString ReportDefinitionFileName(qint64 id);
 QString ReportDefinitionPath(qint64 id);
 
 // The lines for the registry row the dataset stands on. A missing database file is also said

@@ -31,6 +31,7 @@ namespace korvel {
 namespace {
 
 const char* const kHintProperty = "korvelHint";
+const QString kPresetsUnreadable = QStringLiteral("无法读取会计科目体系(cwFrm.mdb)！");
 
 struct PageHeading {
     const char16_t* step;
@@ -209,7 +210,12 @@ TfrmZtAdd::TfrmZtAdd(QWidget* parent)
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(chkShowStopped, &QCheckBox::toggled, this, &TfrmZtAdd::fillPresetList);
     connect(lstPreset, &QListWidget::currentRowChanged, this, &TfrmZtAdd::choosePreset);
-    connect(lstPreset, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) { choosePreset(lstPreset->row(item)); });
+    // A change of row chooses the preset; clicking "( 不选择 )" again gives back the usual code
+    // structure.
+    connect(lstPreset, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
+        if (lstPreset->row(item) == 0)
+            edtKjgs->setText(kDefaultCodeStructure);
+    });
 
     explanation_ = DefaultPresetExplanation();
     memoExplain->setPlainText(explanation_);
@@ -285,7 +291,10 @@ void TfrmZtAdd::focusField(QWidget* field)
 
 void TfrmZtAdd::fillPresetList()
 {
-    presets_ = LoadPresets(chkShowStopped->isChecked()).value_or(std::vector<Preset>{});
+    const auto loaded = LoadPresets(chkShowStopped->isChecked());
+    if (!loaded)
+        ShowMessage(kPresetsUnreadable);
+    presets_ = loaded.value_or(std::vector<Preset>{});
     const QSignalBlocker block(lstPreset);
     lstPreset->clear();
     lstPreset->addItems(PresetListEntries(presets_));
@@ -310,7 +319,10 @@ void TfrmZtAdd::choosePreset(int row)
         edtKjgs->setText(p.kjgs);
         edtKjgs->setReadOnly(true);
         explanation_ = PresetExplanation(p);
-        const std::vector<PresetAccount> chart = LoadPresetChart(p.zdbh).value_or(std::vector<PresetAccount>{});
+        const auto loaded = LoadPresetChart(p.zdbh);
+        if (!loaded)
+            ShowMessage(kPresetsUnreadable);
+        const std::vector<PresetAccount> chart = loaded.value_or(std::vector<PresetAccount>{});
         grdPreview->setRowCount(static_cast<int>(chart.size()));
         for (int r = 0; r < static_cast<int>(chart.size()); ++r) {
             grdPreview->setItem(r, 0, new QTableWidgetItem(QString::number(r + 1)));
@@ -327,9 +339,9 @@ bool TfrmZtAdd::checkOnLeaving(QLineEdit* edit)
     const int year = QDate::currentDate().year();
     bool ok = true;
     if (edit == edtYear) {
-        ok = CheckNumber(QStringLiteral("启用年"), edit->text(), year - 100, year + 100);
+        ok = CheckBeginYear(edit->text(), year);
     } else if (edit == edtMonth) {
-        ok = CheckNumber(QStringLiteral("启用月"), edit->text(), 1, 12);
+        ok = CheckBeginMonth(edit->text());
     } else if (edit == edtKjgs) {
         edit->setText(edit->text().trimmed());
         const QString problem = CodeStructureProblem(edit->text());

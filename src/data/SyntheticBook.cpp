@@ -1,6 +1,7 @@
 #include "data/SyntheticBook.h"
 
 #include "app/AppContext.h"
+#include "data/AccountSetStatus.h"
 #include "data/Database.h"
 #include "data/Gbk.h"
 #include "data/Rounding.h"
@@ -802,9 +803,9 @@ SyntheticAccountSet CreateSyntheticAccountSet(const QString& name, const Synthet
                                 "values (?1, ?2, ?3, 1, ?3, 1, '4222', 82, 'tmp.mdb')"),
                  {set.name, QStringLiteral("合成数据测试有限公司"), o.year});
         set.id = static_cast<int>(sys.lastInsertId());
-        set.file = QStringLiteral("cw%1.mdb").arg(set.id);
+        set.file = AccountSetFileName(set.id);
         sys.exec(QStringLiteral("update ztGL set dbname = ?1, bbXls = ?2 where id = ?3"),
-                 {set.file, QStringLiteral("报表定义_帐套%1.xlsx").arg(set.id), set.id});
+                 {set.file, ReportDefinitionFileName(set.id), set.id});
         sys.commit();
     } catch (...) {
         sys.rollback();

@@ -4,7 +4,6 @@
 #include "app/Prompt.h"
 #include "excel/NumberText.h"
 #include "excel/XlsxPatcher.h"
-#include "excel/XlsxReader.h"
 #include "excel/XlsxWriter.h"
 
 #include <QDir>
@@ -108,16 +107,10 @@ bool Report(const QString& message, QString* error)
 bool PatchWorkbook(const GridSheet& sheet, const QString& path, QString* error,
                    const ExportProgress& progress)
 {
-    QString readError;
-    const std::optional<XlsxBook> book = ReadXlsx(path, &readError);
-    if (!book)
-        return Report(readError, error);
     XlsxPatcher patcher;
     if (!patcher.open(path))
         return Report(patcher.error(), error);
-    const int target = book->sheets.isEmpty()
-                           ? -1
-                           : patcher.sheetIndex(book->sheets[book->activeSheet].name);
+    const int target = patcher.activeSheet();
     if (target < 0)
         return Report(QStringLiteral("工作簿中找不到当前工作表：%1").arg(path), error);
     const qsizetype total = sheet.cells.size();

@@ -7,7 +7,6 @@
 #include <QHeaderView>
 #include <QTableView>
 #include <QTableWidget>
-#include <memory>
 
 namespace korvel::excel {
 
@@ -60,15 +59,14 @@ GridExportUi WindowUi(QWidget* grid)
             return std::nullopt;
         return LastExportFolder();
     };
-    auto wasEnabled = std::make_shared<bool>(grid && grid->isEnabled());
-    ui.setBusy = [grid, wasEnabled](bool busy) {
+    ui.setBusy = [grid, wasEnabled = grid && grid->isEnabled()](bool busy) {
         if (busy) {
             QApplication::setOverrideCursor(Qt::WaitCursor);
             if (grid)
                 grid->setEnabled(false);
         } else {
             if (grid)
-                grid->setEnabled(*wasEnabled);
+                grid->setEnabled(wasEnabled);
             QApplication::restoreOverrideCursor();
         }
     };

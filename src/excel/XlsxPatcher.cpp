@@ -355,6 +355,8 @@ bool XlsxPatcher::isOpen() const { return d->zip.isOpen(); }
 QString XlsxPatcher::path() const { return d->path; }
 int XlsxPatcher::sheetCount() const { return d->zip.isOpen() ? int(d->layout.sheets.size()) : 0; }
 
+int XlsxPatcher::activeSheet() const { return sheetCount() > 0 ? d->layout.activeSheet : -1; }
+
 QString XlsxPatcher::sheetName(int sheet) const
 {
     return sheet >= 0 && sheet < sheetCount() ? d->layout.sheets[sheet].name : QString();

@@ -26,6 +26,7 @@ public:
     int sheetCount() const;
     QString sheetName(int sheet) const;
     int sheetIndex(const QString& name) const; // -1 when none; names match without regard to case
+    int activeSheet() const;                    // the sheet shown on opening; -1 when none
 
     // Sets a cell's value, keeping its format. A text that is a plain number ("12.5", "-3",
     // "56000.50") is stored as a number; anything a number would change ("0012", "1e5", long
