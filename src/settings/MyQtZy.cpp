@@ -184,7 +184,6 @@ void TfrmQtZy::reload(qint64 currentId)
     if (!OpenQuery(ds_, kPhrasesDb, kPhrasesByName))
         ShowMessage(QStringLiteral("不能打开摘要库。"));
     model_->setDataset(ds_.get());
-    grid->setColumnHidden(0, false);
     grid->setColumnWidth(0, 200);
     grid->setColumnWidth(1, 55);
     grid->setColumnWidth(2, 55);

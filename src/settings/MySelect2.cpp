@@ -57,7 +57,7 @@ int TfrmSelect2::firstColumn() const { return 1; }
 void TfrmSelect2::showEvent(QShowEvent* event)
 {
     const PickRequest& r = request;
-    btnAdd->setVisible(r.query.contains(QStringLiteral("fzkmGL"), Qt::CaseInsensitive));
+    btnAdd->setVisible(PickOffersChartEditor(r));
     if (listKey_ != QStringList{r.database, r.query, r.param1, r.param2})
         loadList();
     Select2Memory& m = select2Memory();

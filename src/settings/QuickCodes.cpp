@@ -117,9 +117,6 @@ char Level1PinyinInitial(unsigned gbkCode)
     return letter;
 }
 
-char PinyinLetter(char32_t c) { return letterOf(tables().pinyin, c); }
-char WubiLetter(char32_t c) { return letterOf(tables().wubi, c); }
-
 QString PinyinCode(const QString& text, int first, int count) { return code(tables().pinyin, text, first, count); }
 QString WubiCode(const QString& text, int first, int count) { return code(tables().wubi, text, first, count); }
 

@@ -25,9 +25,6 @@ QString PhraseWubiCode(const QString& phrase);
 QString AccountSetPinyinCode(const QString& name);
 QString AccountSetWubiCode(const QString& name);
 
-// The letter of one character (a code point).
-char PinyinLetter(char32_t c);
-char WubiLetter(char32_t c);
 // The initial of a GBK code value (lead byte × 256 + trail byte) inside GB2312 level 1, whose
 // characters are in pinyin order; 0 for any other code value, GBK extensions between the
 // level-1 lead bytes included.

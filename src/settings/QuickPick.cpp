@@ -21,6 +21,11 @@ bool anyHolds(const QString& t, const QString* folded, int n)
 
 } // namespace
 
+bool PickOffersChartEditor(const PickRequest& r)
+{
+    return r.query.contains(QStringLiteral("fzkmGL"), Qt::CaseInsensitive);
+}
+
 bool PickTextMatches(const QString& typed, const QStringList& texts)
 {
     QStringList folded;

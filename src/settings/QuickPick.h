@@ -28,6 +28,9 @@ struct PickRequest {
     QString accountSetName;  // account set whose chart editor the 增加 button opens
 };
 
+// Whether the picker offers 增加 (the chart editor): only for lists of auxiliary accounts.
+bool PickOffersChartEditor(const PickRequest& r);
+
 // Whether a row passes: one of its texts holds the typed text (trimmed), without regard to
 // case. Every row passes an empty text. "%" and "_" are plain characters.
 bool PickTextMatches(const QString& typed, const QStringList& texts);
