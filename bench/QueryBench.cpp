@@ -7,10 +7,11 @@
 //       (an account set made before, e.g. by gen-book; its catalogue gets the queries of this build)
 //
 // The book size also comes from KORVEL_BENCH_LINES; the default is a tiny book for the test run.
-#include "app/AppContext.h"
-#include "data/MyDBUtils.h"
-#include "data/StoredQueries.h"
-#include "data/SyntheticBook.h"
+#include "books/BooksFunctions.h"
+#include "foundation/AppContext.h"
+#include "database/MyDBUtils.h"
+#include "database/StoredQueries.h"
+#include "devtools/SyntheticBook.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -188,6 +189,7 @@ qint64 toNumber(const std::string& text, qint64 fallback)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    korvel::EnableBooksFunctions();
     SyntheticBookOptions o;
     const char* env = std::getenv("KORVEL_BENCH_LINES");
     o.lines = toNumber(takeFlag(argc, argv, "lines"), toNumber(env ? env : "", 2000));

@@ -1,7 +1,8 @@
 // korvel-mkdb OUT SCHEMA.sql [QUERIES_DIR]: builds a database file from its schema and, when
 // given, loads the stored queries of a folder into its catalogue. Used by the build.
-#include "data/Database.h"
-#include "data/StoredQueries.h"
+#include "books/BooksFunctions.h"
+#include "database/Database.h"
+#include "database/StoredQueries.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -10,6 +11,8 @@
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    // The stored queries are compiled as they are loaded: they call the books functions.
+    korvel::EnableBooksFunctions();
     const QStringList args = app.arguments();
     if (args.size() < 3) {
         std::fprintf(stderr, "usage: korvel-mkdb OUT SCHEMA.sql [QUERIES_DIR]\n");

@@ -2,7 +2,7 @@
 // picker under the letters one types.
 #include "cli/Verbs.h"
 
-#include "settings/QuickCodes.h"
+#include "basics/QuickCodes.h"
 
 namespace korvel::cli {
 

@@ -1,7 +1,7 @@
 // create-account-set: what the creation wizard does, from the command line.
 #include "cli/Verbs.h"
 
-#include "data/AccountSetCreation.h"
+#include "datastore/AccountSetCreation.h"
 
 #include <QDate>
 #include <QRegularExpression>

@@ -1,8 +1,8 @@
 // gen-book: a synthetic account set in the data root, for trials and benchmarks.
 #include "cli/Verbs.h"
 
-#include "data/Database.h"
-#include "data/SyntheticBook.h"
+#include "database/Database.h"
+#include "devtools/SyntheticBook.h"
 
 #include <QDate>
 #include <QElapsedTimer>

@@ -1,8 +1,8 @@
 // presets: the preset charts of accounts a new account set can start from.
 #include "cli/Verbs.h"
 
-#include "data/AccountSetCreation.h"
-#include "data/Database.h"
+#include "datastore/AccountSetCreation.h"
+#include "database/Database.h"
 
 namespace korvel::cli {
 

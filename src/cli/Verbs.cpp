@@ -1,11 +1,11 @@
 #include "cli/Verbs.h"
 
-#include "app/AppContext.h"
-#include "app/Operators.h"
-#include "app/Rights.h"
-#include "app/Settings.h"
-#include "app/Startup.h"
-#include "data/MyDBUtils.h"
+#include "foundation/AppContext.h"
+#include "frame/Operators.h"
+#include "frame/Rights.h"
+#include "foundation/Settings.h"
+#include "frame/Startup.h"
+#include "database/MyDBUtils.h"
 
 #include <QDir>
 

@@ -1,7 +1,8 @@
 // korvel-cli: the headless companion of Korvel, on the same data and the same logic.
-#include "app/AppContext.h"
-#include "app/Prompt.h"
-#include "app/Startup.h"
+#include "books/BooksFunctions.h"
+#include "foundation/AppContext.h"
+#include "foundation/Prompt.h"
+#include "frame/Startup.h"
 #include "cli/CliOutput.h"
 #include "cli/Verbs.h"
 
@@ -37,6 +38,7 @@ void usage()
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    korvel::EnableBooksFunctions();
     QStringList args = app.arguments().mid(1);
     Invocation inv;
     inv.root = QCoreApplication::applicationDirPath();

@@ -1,7 +1,7 @@
 #include "excel/GridExport.h"
 
-#include "app/AppContext.h"
-#include "app/Prompt.h"
+#include "foundation/AppContext.h"
+#include "foundation/Prompt.h"
 #include "excel/NumberText.h"
 #include "excel/XlsxPatcher.h"
 #include "excel/XlsxWriter.h"

@@ -1,7 +1,7 @@
 #include "excel/Spreadsheet.h"
 
-#include "app/Prompt.h"
-#include "app/Settings.h"
+#include "foundation/Prompt.h"
+#include "foundation/Settings.h"
 
 #include <QFileInfo>
 #include <QProcess>

@@ -1,4 +1,4 @@
-#include "data/Rounding.h"
+#include "foundation/Rounding.h"
 #include "excel/XlsxPatcher.h"
 
 #include "excel/CellRef.h"

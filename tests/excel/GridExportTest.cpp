@@ -1,10 +1,10 @@
 #include "excel/GridExport.h"
-#include "excel/MyToXls.h"
+#include "excel/ui/MyToXls.h"
 #include "excel/XlsxPatcher.h"
 #include "excel/XlsxReader.h"
 
 #include "XlsxTestFiles.h"
-#include "app/AppContext.h"
+#include "foundation/AppContext.h"
 #include "support/ScriptedPrompt.h"
 
 #include <QDir>

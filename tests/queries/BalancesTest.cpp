@@ -1,7 +1,7 @@
 // Month balances: JDY_YM_Kmmx1, JDY_YM_kmmx2, JDY_YM_kmzz2, JDY_YM_Kmfz5, JDY_YM_Kmfz,
 // JDY_YM_Kmfz6 and wb_ye_mc on a small book whose figures are written out, and on random books
 // checked against a plain summation of their rows.
-#include "data/Dataset.h"
+#include "database/Dataset.h"
 #include "support/Book.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "data/MyDBUtils.h"
+#include "database/MyDBUtils.h"
 #include "support/Book.h"
 
 #include <gtest/gtest.h>

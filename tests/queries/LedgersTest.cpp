@@ -1,7 +1,7 @@
 // Ledger lines and fixed-asset queries: zbzz13, zbmxA13, zbmf14, zbmf15, gdzc_mx1, gdzc_pcb and
 // gdzc_zjb1 on one small book whose lines are written out, read the way the ledger windows open
 // them (a month filter or an auxiliary-account filter added to the stored query).
-#include "data/Dataset.h"
+#include "database/Dataset.h"
 #include "support/Book.h"
 
 #include <gtest/gtest.h>

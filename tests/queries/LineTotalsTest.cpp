@@ -1,6 +1,6 @@
 // The month totals (pzSum) and year totals (pzYear) kept by triggers must equal a fresh summation
 // of the voucher lines after any mix of inserts, edits, deletes and rolled-back transactions.
-#include "data/Database.h"
+#include "database/Database.h"
 #include "support/Book.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-#include "data/Dataset.h"
-#include "data/StoredQueries.h"
+#include "database/Dataset.h"
+#include "database/StoredQueries.h"
 #include "support/Book.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // Opening-balance lists, account summary and year end: YE_NC_kmzz1, YE_NC_kmmx1, YE_NC_kmfz1,
 // YE_NC_YM, JD_YM_kmzz, JD_YM_kmmx1, JD_YM_kmfz1 and Nc6 on a small book whose figures are
 // written out, and on random books checked against a plain summation of their rows.
-#include "data/Dataset.h"
+#include "database/Dataset.h"
 #include "support/Book.h"
 
 #include <gtest/gtest.h>

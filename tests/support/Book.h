@@ -1,7 +1,7 @@
 #pragma once
 // A small account set written row by row for tests: a copy of the blank account-set database
 // in a temporary data root, with accounts, auxiliary accounts, opening rows and voucher lines.
-#include "data/Database.h"
+#include "database/Database.h"
 #include "support/TempDataRoot.h"
 
 #include <memory>

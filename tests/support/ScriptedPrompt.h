@@ -1,6 +1,6 @@
 #pragma once
 // A prompt for tests: records every text shown or asked and answers from queues.
-#include "app/Prompt.h"
+#include "foundation/Prompt.h"
 #include "support/QtPrint.h"
 
 #include <QStringList>

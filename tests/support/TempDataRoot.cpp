@@ -1,7 +1,7 @@
 #include "support/TempDataRoot.h"
 
-#include "app/AppContext.h"
-#include "app/Settings.h"
+#include "foundation/AppContext.h"
+#include "foundation/Settings.h"
 
 #include <QFile>
 #include <stdexcept>

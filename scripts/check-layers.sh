@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# Fails when a file of src/ includes a header of a layer above its own (README: "Layout").
+# Each folder lists the folders it may include from; a folder always includes itself.
+set -euo pipefail
+cd "$(dirname "$0")/../src"
+
+declare -A allowed=(
+  [foundation]=""
+  [database]="foundation"
+  [books]="foundation database"
+  [frame]="foundation database"
+  [basics]="foundation database frame"
+  [datastore]="foundation database books frame basics"
+  [vouchers]="foundation database books"
+  [excel]="foundation"
+  [devtools]="foundation database books frame basics datastore"
+  [widgets]="foundation database frame"
+  [frame/ui]="foundation database frame widgets"
+  [basics/ui]="foundation database frame basics widgets"
+  [datastore/ui]="foundation database books frame basics datastore widgets"
+  [excel/ui]="foundation excel frame database widgets"
+  [shell]="foundation database books frame basics datastore vouchers excel widgets frame/ui basics/ui datastore/ui excel/ui"
+  [cli]="foundation database books frame basics datastore vouchers excel devtools"
+)
+
+status=0
+while IFS= read -r file; do
+  dir=$(dirname "$file")
+  if [[ -z "${allowed[$dir]+x}" ]]; then
+    echo "check-layers: $file: folder $dir has no place in the layers" >&2
+    status=1
+    continue
+  fi
+  while IFS= read -r inc; do
+    target=$(dirname "$inc")
+    ok=0
+    for a in $dir ${allowed[$dir]}; do [[ "$target" == "$a" ]] && ok=1; done
+    if [[ $ok == 0 ]]; then
+      echo "check-layers: $file includes $inc, above its layer" >&2
+      status=1
+    fi
+  done < <(sed -n 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"\([^"]*\)".*/\1/p' "$file")
+done < <(find . -name '*.h' -o -name '*.cpp' | sed 's|^\./||' | sort)
+exit $status

@@ -1,0 +1,69 @@
+#include "basics/SummaryPhrases.h"
+
+#include "foundation/Prompt.h"
+#include "database/Database.h"
+#include "basics/QuickCodes.h"
+
+#include <vector>
+
+namespace korvel {
+
+AddPhraseResult AddSummaryPhrase(const QString& text)
+{
+    const QString phrase = text.trimmed();
+    if (phrase.isEmpty())
+        return AddPhraseResult::Failed;
+    try {
+        Connection c(kPhrasesDb);
+        if (!c.scalar(QStringLiteral("select 1 from zyGL where mc = ?1 limit 1"), {phrase}).isNull()) {
+            ShowMessage(QStringLiteral("摘要库中已经有此摘要：[") + phrase + QLatin1Char(']'));
+            return AddPhraseResult::AlreadyThere;
+        }
+        c.exec(QStringLiteral("insert into zyGL (mc, py, wb) values (?1, ?2, ?3)"),
+               {phrase, PhrasePinyinCode(phrase), PhraseWubiCode(phrase)});
+    } catch (const DbError& e) {
+        ShowMessage(QStringLiteral("摘要保存失败：") + QString::fromUtf8(e.what()));
+        return AddPhraseResult::Failed;
+    }
+    ShowMessage(QStringLiteral("摘要保存完毕！"));
+    return AddPhraseResult::Added;
+}
+
+int RefreshPhraseCodes()
+{
+    struct Row {
+        qint64 id;
+        QString mc, py, wb;
+    };
+    try {
+        Connection c(kPhrasesDb);
+        c.begin();
+        try {
+            std::vector<Row> rows;
+            {
+                Statement st(c, QStringLiteral("select id, mc, py, wb from zyGL"
+                                               " where trim(coalesce(py, '')) = '' or trim(coalesce(wb, '')) = ''"));
+                while (st.step())
+                    rows.push_back({st.value(0).toLongLong(), st.value(1).toString(), st.value(2).toString(),
+                                    st.value(3).toString()});
+            }
+            Statement update(c, QStringLiteral("update zyGL set py = ?1, wb = ?2 where id = ?3"));
+            for (const Row& r : rows) {
+                const QString mc = r.mc.trimmed();
+                update.rebind({r.py.trimmed().isEmpty() ? PhrasePinyinCode(mc) : r.py,
+                               r.wb.trimmed().isEmpty() ? PhraseWubiCode(mc) : r.wb, r.id});
+                update.step();
+            }
+            c.commit();
+            return static_cast<int>(rows.size());
+        } catch (...) {
+            c.rollback();
+            throw;
+        }
+    } catch (const DbError& e) {
+        ShowMessage(QStringLiteral("更新拼音码/五笔码失败：") + QString::fromUtf8(e.what()));
+        return -1;
+    }
+}
+
+} // namespace korvel

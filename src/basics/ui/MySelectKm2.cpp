@@ -1,0 +1,64 @@
+#include "basics/ui/MySelectKm2.h"
+
+#include "database/Database.h"
+
+#include <QLineEdit>
+
+namespace korvel {
+
+TfrmSelectKm2::TfrmSelectKm2(QWidget* parent)
+    : PickDialog(parent, QStringLiteral("增加、设置"), SelectKmHelpText())
+{
+    setWindowTitle(QStringLiteral("科目选择"));
+    resize(720, 480);
+}
+
+void TfrmSelectKm2::loadChart()
+{
+    DatasetVar rows;
+    OpenQuery(rows, database, QStringLiteral("SELECT * FROM kjkmEndALL_sx"));
+    edtInput->blockSignals(true);
+    edtInput->clear();
+    edtInput->blockSignals(false);
+    setList(std::move(rows),
+            {{QStringLiteral("行号"), 30, QString(), true},
+             {QStringLiteral("代码"), 60, QStringLiteral("dm")},
+             {QStringLiteral("拼音"), 60, QStringLiteral("py")},
+             {QStringLiteral("五笔"), 60, QStringLiteral("wb")},
+             {QStringLiteral("名称"), 360, QStringLiteral("mc")},
+             {QStringLiteral("属性"), 80, QStringLiteral("sx1")}},
+            {QStringLiteral("dm"), QStringLiteral("py"), QStringLiteral("wb"), QStringLiteral("mc")});
+    selectKmMemory().reload = false;
+}
+
+void TfrmSelectKm2::showEvent(QShowEvent* event)
+{
+    SelectKmMemory& m = selectKmMemory();
+    if (m.reload || !ds_ || ds_->file() != database)
+        loadChart();
+    PickDialog::showEvent(event);
+    focusInput();
+    showRows(m.topRow, m.currentRow);
+    // No guided demonstration exists yet that could be running.
+    if (TakeFirstUseHint(QStringLiteral("First_select_kj"), false))
+        showHelpInRed();
+}
+
+void TfrmSelectKm2::remember(int)
+{
+    SelectKmMemory& m = selectKmMemory();
+    m.topRow = topRow();
+    m.currentRow = currentRow();
+}
+
+void TfrmSelectKm2::addClicked()
+{
+    if (!OpenChartEditor(this, accountSetName))
+        return;
+    Q_EMIT chartMayHaveChanged();
+    loadChart();
+    showRows(0, 0);
+    focusInput();
+}
+
+} // namespace korvel

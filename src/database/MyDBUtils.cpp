@@ -1,0 +1,241 @@
+#include "database/MyDBUtils.h"
+
+#include "foundation/AppContext.h"
+#include "foundation/Prompt.h"
+#include "database/StoredQueries.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <cstdio>
+
+namespace korvel {
+
+bool OpenConnection(ConnectionVar& var, const QString& file)
+{
+    var.reset();
+    try {
+        var = std::make_unique<Connection>(file);
+        return true;
+    } catch (const DbError&) {
+        return false;
+    }
+}
+
+void CloseConnection(ConnectionVar& var, bool destroy)
+{
+    // A connection object here is open for its whole life: closing it is destroying it.
+    Q_UNUSED(destroy);
+    var.reset();
+}
+
+bool ExecuteSql(const QString& file, const QString& statement, const Params& params)
+{
+    ConnectionVar c;
+    if (!OpenConnection(c, file))
+        return false;
+    c->exec(statement, params);
+    return true;
+}
+
+bool ExecuteSqlOn(ConnectionVar& var, const QString& file, const QString& statement, const Params& params)
+{
+    if (!OpenConnection(var, file))
+        return false;
+    var->exec(statement, params);
+    return true;
+}
+
+bool ExecuteCommand(const QString& file, const QString& statement, const Params& params)
+{
+    try {
+        return ExecuteSql(file, statement, params);
+    } catch (const DbError&) {
+        return false;
+    }
+}
+
+bool ExecuteBatch(const QString& file, const QStringList& statements, const QString& failureMessage,
+                  const QString& successMessage)
+{
+    if (statements.isEmpty())
+        return false;
+    auto report = [](const QString& m) {
+        if (!m.isEmpty())
+            ShowMessage(m);
+    };
+    ConnectionVar c;
+    if (!OpenConnection(c, file)) {
+        report(failureMessage);
+        return false;
+    }
+    try {
+        c->begin();
+        for (const QString& s : statements)
+            if (!s.trimmed().isEmpty())
+                c->exec(s);
+        c->commit();
+    } catch (const DbError&) {
+        c->rollback();
+        report(failureMessage);
+        return false;
+    }
+    report(successMessage);
+    return true;
+}
+
+std::optional<qint64> CountRecords(const QString& file, const QString& statement, const Params& params)
+{
+    try {
+        Connection c(file);
+        return c.scalar(QStringLiteral("SELECT count(*) FROM (") + statement + QStringLiteral("\n)"), params)
+            .toLongLong();
+    } catch (const DbError&) {
+        return std::nullopt;
+    }
+}
+
+bool OpenQuery(DatasetVar& var, const QString& file, const QString& statement, const Params& params)
+{
+    var.reset();
+    try {
+        var = std::make_unique<Dataset>(file, statement, params);
+        return true;
+    } catch (const DbError&) {
+        return false;
+    }
+}
+
+void CloseQuery(DatasetVar& var, bool destroy)
+{
+    // The snapshot holds no connection; closing it is destroying it.
+    Q_UNUSED(destroy);
+    var.reset();
+}
+
+namespace {
+
+bool tableOn(const Connection& c, const QString& table)
+{
+    return !c.scalar(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type='table' AND name=?1 COLLATE NOCASE"),
+                     {table})
+                .isNull()
+        || table.compare(QLatin1String("sqlite_master"), Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
+bool TableExists(const QString& file, const QString& table)
+{
+    ConnectionVar c;
+    return TableExistsOn(c, file, table);
+}
+
+bool TableExistsOn(ConnectionVar& var, const QString& file, const QString& table)
+{
+    if (!OpenConnection(var, file))
+        return false;
+    try {
+        return tableOn(*var, table);
+    } catch (const DbError&) {
+        return false;
+    }
+}
+
+bool FieldExists(ConnectionVar& var, const QString& file, const QString& table, const QString& field)
+{
+    if (!OpenConnection(var, file))
+        return false;
+    try {
+        return !var->scalar(QStringLiteral("SELECT 1 FROM pragma_table_info(?1) WHERE name=?2 COLLATE NOCASE"),
+                            {table, field})
+                    .isNull();
+    } catch (const DbError&) {
+        return false;
+    }
+}
+
+bool ObjectExists(const QString& file, const QString& name, ObjectKind kind)
+{
+    try {
+        Connection c(file);
+        const QString userTables = QStringLiteral(
+            "SELECT 1 FROM sqlite_master WHERE type='table' AND name=?1 COLLATE NOCASE "
+            "AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' AND name<>'%1' COLLATE NOCASE")
+                                       .arg(QString::fromLatin1(kQueryCatalogue));
+        const QString views = QStringLiteral("SELECT 1 FROM sqlite_master WHERE type='view' AND name=?1 COLLATE NOCASE");
+        const bool table = kind != ObjectKind::StoredQuery && !c.scalar(userTables, {name}).isNull();
+        if (table)
+            return true;
+        if (kind == ObjectKind::Table)
+            return false;
+        if (!c.scalar(views, {name}).isNull())
+            return true;
+        if (!tableOn(c, QString::fromLatin1(kQueryCatalogue)))
+            return false;
+        return !c.scalar(QStringLiteral("SELECT 1 FROM %1 WHERE name=?1").arg(QString::fromLatin1(kQueryCatalogue)),
+                         {name})
+                    .isNull();
+    } catch (const DbError&) {
+        return false;
+    }
+}
+
+bool CompactDatabase(const QString& file, bool showMessages)
+{
+    const QString path = NormalizeDbPath(file);
+    const QString work = path + QStringLiteral(".bak");
+    bool ok = false;
+    if (!QFileInfo::exists(path)) {
+        if (showMessages)
+            ShowMessage(QStringLiteral("要压缩的文件<") + path + QStringLiteral(">不存在！"));
+    } else {
+        QFile::remove(work);
+        try {
+            {
+                Connection c(path);
+                c.exec(QStringLiteral("VACUUM INTO ?1"), {work});
+            }
+            auto copy = Connection::create(work);
+            ok = copy->scalar(QStringLiteral("PRAGMA integrity_check")).toString() == QLatin1String("ok");
+        } catch (const DbError&) {
+            ok = false;
+        }
+        // The original is replaced only by a checked copy, in one rename.
+        ok = ok && std::rename(work.toLocal8Bit().constData(), path.toLocal8Bit().constData()) == 0;
+        QFile::remove(work);
+    }
+    if (showMessages)
+        ShowMessage(QStringLiteral("数据库<") + path + (ok ? QStringLiteral(">压缩修复成功！") : QStringLiteral(">压缩修复失败！")));
+    return ok;
+}
+
+bool AccountSetDbExists(const QString& dbName, bool showMessage)
+{
+    if (QFileInfo::exists(NormalizeDbPath(dbName)) && !dbName.trimmed().isEmpty())
+        return true;
+    if (showMessage)
+        ShowMessage(QStringLiteral("账套所对应的数据库不存在!"));
+    return false;
+}
+
+bool LoadAccountSetPicker(DatasetVar& var, QStringList& names, bool includePaused)
+{
+    names.clear();
+    CloseQuery(var, true);
+    const QString sql = includePaused
+        ? QStringLiteral("select * from ztGL where (not IsSelect) order by xh,id")
+        : QStringLiteral("select * from ztGL where (not IsSelect) and (not pause) order by xh,id");
+    if (OpenQuery(var, QStringLiteral("cwSys.mdb"), sql) && !var->isEmpty()) {
+        for (var->first(); !var->eof(); var->next())
+            names << var->text(QStringLiteral("mc"));
+        var->first();
+        return true;
+    }
+    ShowMessage(includePaused
+                    ? QStringLiteral("系统中没有帐套！\n\n请在[帐套管理]-[创建帐套]中增加！")
+                    : QStringLiteral("系统中没有帐套  或 \n\n帐套被暂停而无法更改其中的数据！\n\n注：可在[帐套管理]-[创建帐套]中增加帐套；\n　　可在[帐套管理]-[删除或暂停帐套]中恢复被暂停的帐套。"));
+    return false;
+}
+
+} // namespace korvel

@@ -1,0 +1,79 @@
+#include "database/SqlFunctions.h"
+
+#include "foundation/Gbk.h"
+#include "foundation/Rounding.h"
+
+#include <QString>
+#include <algorithm>
+#include <cstring>
+#include <sqlite3.h>
+
+namespace korvel {
+
+namespace {
+
+QString textArg(sqlite3_value* v)
+{
+    const auto* p = reinterpret_cast<const char*>(sqlite3_value_text(v));
+    return QString::fromUtf8(p, sqlite3_value_bytes(v));
+}
+
+void resultText(sqlite3_context* ctx, const QString& s)
+{
+    const QByteArray u = s.toUtf8();
+    sqlite3_result_text(ctx, u.constData(), u.size(), SQLITE_TRANSIENT);
+}
+
+// round(x [, decimals]): half to even on the decimal value.
+void roundFn(sqlite3_context* ctx, int argc, sqlite3_value** argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const int decimals = argc > 1 ? sqlite3_value_int(argv[1]) : 0;
+    sqlite3_result_double(ctx, RoundHalfEven(sqlite3_value_double(argv[0]), decimals));
+}
+
+// len(s): number of characters.
+void lenFn(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    sqlite3_result_int(ctx, static_cast<int>(textArg(argv[0]).size()));
+}
+
+// mid(s, start [, length]): 1-based, like the spreadsheet and Jet function.
+void midFn(sqlite3_context* ctx, int argc, sqlite3_value** argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const QString s = textArg(argv[0]);
+    const int start = std::max(1, sqlite3_value_int(argv[1]));
+    const int length = argc > 2 ? std::max(0, sqlite3_value_int(argv[2])) : -1;
+    resultText(ctx, s.mid(start - 1, length));
+}
+
+int gbkCompare(void*, int n1, const void* p1, int n2, const void* p2)
+{
+    return CompareAsGbk(static_cast<const char*>(p1), n1, static_cast<const char*>(p2), n2);
+}
+
+} // namespace
+
+void RegisterSqlFunctions(sqlite3* db)
+{
+    const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
+    sqlite3_create_function(db, "round", 1, flags, nullptr, roundFn, nullptr, nullptr);
+    sqlite3_create_function(db, "round", 2, flags, nullptr, roundFn, nullptr, nullptr);
+    sqlite3_create_function(db, "len", 1, flags, nullptr, lenFn, nullptr, nullptr);
+    sqlite3_create_function(db, "mid", 2, flags, nullptr, midFn, nullptr, nullptr);
+    sqlite3_create_function(db, "mid", 3, flags, nullptr, midFn, nullptr, nullptr);
+    sqlite3_create_collation(db, "gbk", SQLITE_UTF8, nullptr, gbkCompare);
+}
+
+} // namespace korvel

@@ -1,0 +1,11 @@
+#pragma once
+// Functions and collations registered on every connection, standing in for the Jet functions
+// the queries use: round (half to even), len, mid, and the gbk collation. The functions that read
+// the books of an account set come from the books engine (books/BooksFunctions.h).
+struct sqlite3;
+
+namespace korvel {
+
+void RegisterSqlFunctions(sqlite3* db);
+
+} // namespace korvel

@@ -1,0 +1,83 @@
+#include "frame/ui/MyUserQX.h"
+
+#include "frame/Operators.h"
+#include "foundation/Prompt.h"
+#include "frame/Rights.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace korvel {
+
+TfrmUserQX::TfrmUserQX(QWidget* parent)
+    : QDialog(parent)
+{
+    setWindowTitle(QStringLiteral("操作员权限设置"));
+    auto* layout = new QVBoxLayout(this);
+    lblCaption = new QLabel(this);
+    layout->addWidget(lblCaption);
+    auto* body = new QHBoxLayout;
+    lstOperators = new QListWidget(this);
+    chkLstRights = new QListWidget(this);
+    body->addWidget(lstOperators, 1);
+    body->addWidget(chkLstRights, 2);
+    layout->addLayout(body);
+    auto* buttons = new QHBoxLayout;
+    btnSave = new QPushButton(QStringLiteral("保存"), this);
+    btnExit = new QPushButton(QStringLiteral("退出"), this);
+    buttons->addStretch();
+    buttons->addWidget(btnSave);
+    buttons->addWidget(btnExit);
+    layout->addLayout(buttons);
+    btnSave->setEnabled(false);
+
+    auto ops = LoadOperators();
+    std::sort(ops.begin(), ops.end(), [](const Operator& a, const Operator& b) { return a.mc < b.mc; });
+    for (const Operator& op : ops)
+        lstOperators->addItem(op.bh.leftJustified(6, QLatin1Char(' ')) + op.mc);
+    for (const RightEntry& r : RightsTable()) {
+        auto* item = new QListWidgetItem(r.name, chkLstRights);
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        item->setCheckState(Qt::Unchecked);
+    }
+    connect(lstOperators, &QListWidget::itemClicked, this, &TfrmUserQX::showOperator);
+    connect(chkLstRights, &QListWidget::itemChanged, this, [this] {
+        if (!loading_ && !code_.isEmpty())
+            btnSave->setEnabled(true);
+    });
+    connect(btnSave, &QPushButton::clicked, this, &TfrmUserQX::save);
+    connect(btnExit, &QPushButton::clicked, this, &QDialog::accept);
+    resize(640, 520);
+}
+
+void TfrmUserQX::showOperator()
+{
+    const QString item = lstOperators->currentItem()->text();
+    lblCaption->setText(QStringLiteral("请设置：") + item);
+    code_ = item.left(4).trimmed();
+    const auto op = FindOperator(LoadOperators(), code_);
+    const QString rights = PadRights(op ? op->qx : QString());
+    loading_ = true;
+    for (int i = 0; i < chkLstRights->count(); ++i)
+        chkLstRights->item(i)->setCheckState(rights[i] == QLatin1Char('1') ? Qt::Checked : Qt::Unchecked);
+    loading_ = false;
+    btnSave->setEnabled(false);
+}
+
+void TfrmUserQX::save()
+{
+    std::vector<bool> ticks;
+    for (int i = 0; i < chkLstRights->count(); ++i)
+        ticks.push_back(chkLstRights->item(i)->checkState() == Qt::Checked);
+    if (!SaveRights(code_, RightsFromTicks(ticks))) {
+        ShowMessage(QStringLiteral("保存失败！"));
+        return;
+    }
+    btnSave->setEnabled(false);
+    ShowMessage(QStringLiteral("保存完毕！"));
+}
+
+} // namespace korvel

@@ -1,0 +1,81 @@
+#pragma once
+// The main window: the program's only menu. Six sections on the left; pointing at one shows its
+// entries in the central panel, clicking an entry's icon opens its module window modally.
+#include "frame/Navigation.h"
+
+#include <QMainWindow>
+#include <array>
+#include <functional>
+#include <map>
+
+class QDialog;
+class QLabel;
+class QPlainTextEdit;
+class QTimer;
+
+namespace korvel {
+
+// The module windows the navigation can open, by window class. A module that lands adds its
+// line here; an entry whose module is missing says it is still being built.
+using ModuleFactory = std::function<QDialog*(QWidget* parent)>;
+const std::map<QString, ModuleFactory>& NavigationModules();
+bool NavigationModuleBuilt(const QString& module);
+
+class FlowArrows;
+
+class TfrmMain : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit TfrmMain(QWidget* parent = nullptr);
+
+    // What pointing at a section, pointing at an entry caption and clicking an icon do.
+    void hoverSection(int section);
+    void hoverEntryCaption(int place);
+    EntryOutcome openEntry(int section, int index);
+    int currentSection() const { return currentSection_; }
+    bool bannerRunning() const;
+
+    QLabel* lblHeader;
+    QLabel* lblBanner;
+    std::array<QLabel*, 6> lblSections;
+    QWidget* pnlCentral;
+    QLabel* imgCentral;
+    QLabel* lblHint;
+    std::array<QLabel*, kEntryPlaces> imgEntries;
+    std::array<QLabel*, kEntryPlaces> lblEntries;
+    QPlainTextEdit* memoHelp;
+    QLabel* lblDataRoot;
+    QLabel* lblDemo;
+    QLabel* lblUDisk;
+    QLabel* lblManual;
+    QTimer* tmrBanner;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    bool event(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+
+private:
+    void showHelpText(const QStringList& text, bool trailingBlank);
+    void showGeneralIntroduction();
+    void startBanner();
+    void stopBanner();
+    void bannerTick();
+    // Creates the module, shows it modally and destroys it; false when no such module exists.
+    bool runModule(const QString& module);
+    void openDataFolder();
+    void openDemonstration();
+    void openManual();
+    void setLinkHighlight(QLabel* link, bool on);
+
+    FlowArrows* arrows_;
+    int currentSection_ = 0;  // none before the first hover
+    int bannerStep_ = 0;
+    QString bannerText_;
+    bool moduleOpen_ = false;
+    bool demoRunning_ = false;
+    bool bannerHovered_ = false;
+};
+
+} // namespace korvel
