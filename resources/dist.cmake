@@ -7,4 +7,5 @@ endif()
 if(NOT EXISTS ${DIST}/cw.ini)
   file(WRITE ${DIST}/cw.ini "[general]\nver=82\n")
 endif()
-file(COPY ${RESOURCES}/help DESTINATION ${DIST})
+# The help texts are compiled into the program; a folder laid here by earlier builds goes.
+file(REMOVE_RECURSE ${DIST}/help)

@@ -4,8 +4,10 @@
 -- account below, as the chart editor keeps it. py and wb stay empty: the codes are computed when
 -- an account set is created, so they follow the character tables of the program in use.
 -- The guided demonstration works on this preset: it posts to 1001, 1002, 1122, 1405, 2202,
--- 2221001, 5001 and 5602006, sets properties on 1221 and 2241, opens 1002 and 3001, and picks
--- 现金库, 甲公司, 茅台酒, 五粮液 and the other auxiliary accounts listed at the end.
+-- 2221001, 5001 and 5602006, sets properties on 1221 and 2241 and opens 1002 and 3001. Its
+-- customers, goods and bank accounts are not part of the preset: every account set made from
+-- it is real books, so the demonstration adds its own auxiliary accounts (the cash box 现金库
+-- among them) to its own account set.
 
 INSERT INTO zdGL0 (zdbh, mc, xh, kjgs, bbXls, memo) VALUES (1, '小企业会计准则(2013)', '01', '4333',
   '报表定义_小企业会计准则.xlsx',
@@ -221,18 +223,8 @@ UPDATE kjkmGL0 SET lb = t.lb, fx = t.fx, hb = t.hb FROM kjkmGL0 AS t
 UPDATE kjkmGL0 SET mj = NOT EXISTS (SELECT 1 FROM kjkmGL0 AS c WHERE c.zdbh = kjkmGL0.zdbh
   AND length(c.dm) > length(kjkmGL0.dm) AND substr(c.dm, 1, length(kjkmGL0.dm)) = kjkmGL0.dm) WHERE zdbh = 1;
 
--- Auxiliary accounts: a cash box for 库存现金, and those of the guided demonstration.
-INSERT INTO fzkmGL0 (zdbh, bh, mc, sx, dwmc) VALUES
-  (1, 1, '现金库', 0, NULL),
-  (1, 1, '工行鹭江分理处', 0, NULL),
-  (1, 1, '农行湖滨支行', 0, NULL),
-  (1, 7, '张三', 0, NULL),
-  (1, 7, '甲公司', 0, NULL),
-  (1, 7, '乙公司', 0, NULL),
-  (1, 7, '丙公司', 0, NULL),
-  (1, 3, '茅台酒', 0, '瓶'),
-  (1, 3, '五粮液', 0, '瓶'),
-  (1, 3, '中华烟', 0, '条');
+-- No auxiliary accounts: cash boxes, banks, customers, suppliers and goods are the user's own and
+-- are added in the auxiliary-account list.
 
 -- Period-end definitions, generated in the order of xh: depreciation first, so that its
 -- expense is carried with the others; income and expenses to 本年利润 every month; at year

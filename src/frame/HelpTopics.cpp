@@ -1,17 +1,14 @@
 #include "frame/HelpTopics.h"
 
-#include "foundation/AppContext.h"
-
 #include <QFile>
+
+// The texts are compiled into this library; registered by hand so that they are there however
+// the library is linked.
+static void initHelpResource() { Q_INIT_RESOURCE(help); }
 
 namespace korvel {
 
-QString HelpFolder() { return appContext().exeFolder + QStringLiteral("help/"); }
-
-QString HelpTopicFile(const QString& folder, int topic)
-{
-    return folder + QStringLiteral("topic") + QString::number(topic) + QStringLiteral(".txt");
-}
+QString HelpTopicResource(int topic) { return QStringLiteral(":/help/topic%1.txt").arg(topic); }
 
 const std::vector<int>& HelpTopicNumbers()
 {
@@ -19,11 +16,12 @@ const std::vector<int>& HelpTopicNumbers()
     return numbers;
 }
 
-HelpTopic LoadHelpTopic(int topic, const QString& folder)
+HelpTopic LoadHelpTopic(int topic)
 {
+    initHelpResource();
     HelpTopic t;
     t.number = topic;
-    QFile f(HelpTopicFile(folder, topic));
+    QFile f(HelpTopicResource(topic));
     if (!f.open(QIODevice::ReadOnly))
         return t;
     QString text = QString::fromUtf8(f.readAll());

@@ -212,10 +212,8 @@ TEST(AccountSetCreation, FirstPresetHoldsWhatTheDemonstrationUses)
     }
     // Opening balances go on 3001 without an auxiliary account.
     EXPECT_EQ(scalar(kFrm, QStringLiteral("select sx from kjkmGL0 where zdbh=1 and dm='3001'")).toInt(), 0);
-    EXPECT_EQ(rows(kFrm, QStringLiteral("select bh, mc from fzkmGL0 where zdbh=1 order by bh, mc")).size(), 10u);
-    for (const char* name : {"现金库", "工行鹭江分理处", "甲公司", "丙公司", "茅台酒", "五粮液"})
-        EXPECT_FALSE(scalar(kFrm, QStringLiteral("select 1 from fzkmGL0 where zdbh=1 and mc=?1"), {QString::fromUtf8(name)}).isNull())
-            << name;
+    // No auxiliary accounts: the demonstration adds its cash box, banks, units and goods itself.
+    EXPECT_TRUE(rows(kFrm, QStringLiteral("select bh, mc from fzkmGL0 where zdbh=1")).empty());
 }
 
 // What the demonstration types into the account picker finds the account it means: the picker
@@ -266,16 +264,6 @@ TEST(AccountSetCreation, QuickCodesOfTheDemonstrationFindItsAccounts)
                   .toString(),
               QStringLiteral("1001"));
 
-    const QStringList fzColumns = {QStringLiteral("id"), QStringLiteral("py"), QStringLiteral("wb"), QStringLiteral("mc")};
-    const struct {
-        const char* typed;
-        const char* mc;
-    } aux[] = {{"xjk", "现金库"}, {"gxlj", "工行鹭江分理处"}, {"jgs", "甲公司"}, {"mtj", "茅台酒"}, {"wly", "五粮液"}};
-    for (const auto& a : aux) {
-        const QVariantList r = firstFound(QString::fromUtf8(a.typed), QStringLiteral("fzkmGL"), fzColumns);
-        ASSERT_FALSE(r.isEmpty()) << a.typed;
-        EXPECT_EQ(r[2].toString(), QString::fromUtf8(a.mc)) << a.typed;  // column 2 is mc
-    }
 }
 
 TEST(AccountSetCreation, CreatesFromEachPresetAndWithout)
@@ -343,6 +331,11 @@ TEST(AccountSetCreation, CreatesFromEachPresetAndWithout)
         if (c.preset == 0) {
             EXPECT_EQ(readFile(root.file(made->dbname)), readFile(root.file(QStringLiteral("cwWrk.mdb"))));
         }
+        // Real books start without the demonstration's banks, persons, customers and goods.
+        EXPECT_EQ(scalar(made->dbname, QStringLiteral("select count(*) from fzkmGL where mc in ('工行鹭江分理处', '农行湖滨支行', "
+                                                      "'张三', '甲公司', '乙公司', '丙公司', '茅台酒', '五粮液', '中华烟')"))
+                      .toInt(),
+                  0);
     }
     // Nothing but the account sets' files was left behind.
     EXPECT_EQ(filesIn(root.path()),
@@ -472,7 +465,7 @@ TEST(AccountSetCreation, CommandLine)
     };
     const auto [listed, table] = run({QStringLiteral("presets")});
     EXPECT_EQ(listed, 0);
-    EXPECT_TRUE(table.contains(QStringLiteral("\n1\t小企业会计准则(2013)\t4333\t报表定义_小企业会计准则.xlsx\t183\t10\t5\tfalse\n"))) << table.toStdString();
+    EXPECT_TRUE(table.contains(QStringLiteral("\n1\t小企业会计准则(2013)\t4333\t报表定义_小企业会计准则.xlsx\t183\t0\t5\tfalse\n"))) << table.toStdString();
     EXPECT_EQ(table.count(QLatin1Char('\n')), 4);
 
     const QStringList base = {QStringLiteral("create-account-set"), QStringLiteral("--unit"), QStringLiteral("鹭江商贸有限公司"),
