@@ -8,7 +8,6 @@
 //
 // The book size also comes from KORVEL_BENCH_LINES; the default is a tiny book for the test run.
 #include "books/BooksFunctions.h"
-#include "foundation/AppContext.h"
 #include "database/MyDBUtils.h"
 #include "database/StoredQueries.h"
 #include "devtools/SyntheticBook.h"
@@ -214,15 +213,12 @@ int main(int argc, char** argv)
         }
         QFile::setPermissions(to, QFile::ReadOwner | QFile::WriteOwner);
     }
-    appContext().exeFolder = root;
-    appContext().dataRoot = root;
-    appContext().reportRoot = root;
 
     QElapsedTimer clock;
     clock.start();
     try {
         if (kept.empty()) {
-            const SyntheticAccountSet set = CreateSyntheticAccountSet(QStringLiteral("基准账套"), o);
+            const SyntheticAccountSet set = CreateSyntheticAccountSet(root, QStringLiteral("基准账套"), o);
             book.file = root + set.file;
             // The new book's pages go to disk now, not while the first queries are timed.
             ::sync();

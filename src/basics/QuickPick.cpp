@@ -60,12 +60,6 @@ std::vector<int> PickFilter::matching(const QString& typed) const
     return out;
 }
 
-Select2Memory& select2Memory()
-{
-    static Select2Memory m;
-    return m;
-}
-
 bool Select2MemoryStale(const Select2Memory& m, const PickRequest& r, const QString& listKind)
 {
     if (m.database != r.database || m.contextKey != r.contextKey)
@@ -81,15 +75,8 @@ void ForgetSelect2Memory(Select2Memory& m)
     m.currentRow = 0;
 }
 
-SelectKmMemory& selectKmMemory()
+bool TakeFirstUseHint(const QString& ini, const QString& key, bool demonstrationRunning)
 {
-    static SelectKmMemory m;
-    return m;
-}
-
-bool TakeFirstUseHint(const QString& key, bool demonstrationRunning)
-{
-    const QString ini = SettingsPath();
     if (demonstrationRunning || SettingExists(ini, QStringLiteral("First"), key))
         return false;
     WriteSetting(ini, QStringLiteral("First"), key, QStringLiteral("1"));
@@ -116,19 +103,12 @@ QString Select2HelpText()
                           " ● 回车即确认，Esc即取消。");
 }
 
-ChartEditorOpener& chartEditorOpener()
+bool OpenChartEditor(const PickerState& state, Prompt& prompt, QWidget* parent, const QString& accountSetName)
 {
-    static ChartEditorOpener opener = [](QWidget*, const QString&) {
-        ShowMessage(kNotBuiltMessage);
-        return false;
-    };
-    return opener;
-}
-
-bool OpenChartEditor(QWidget* parent, const QString& accountSetName)
-{
-    const ChartEditorOpener& open = chartEditorOpener();
-    return open && open(parent, accountSetName);
+    if (state.chartEditor)
+        return state.chartEditor(parent, accountSetName);
+    ShowMessage(prompt, kNotBuiltMessage);
+    return false;
 }
 
 void PickListModel::setColumns(const std::vector<PickColumn>& columns)

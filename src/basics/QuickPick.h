@@ -13,6 +13,8 @@ class QWidget;
 
 namespace korvel {
 
+class Prompt;
+
 // What a caller hands to the generic picker (TfrmSelect2) before showing it.
 struct PickRequest {
     QString database;        // account-set file or "cwSys.mdb"
@@ -51,13 +53,12 @@ private:
     std::vector<QString> folded_;  // row-major: width_ texts per row
 };
 
-// State the generic picker keeps between picks, for the whole process: a new pick for the same
-// list starts from the last filter and cursor.
+// State the generic picker keeps between picks: a new pick for the same list starts from the
+// last filter and cursor.
 struct Select2Memory {
     QString database, contextKey, kind, filterText;
     int topRow = 0, currentRow = 0;  // grid rows, 0-based
 };
-Select2Memory& select2Memory();
 // Whether the memory does not belong to this request: another database or context or, for
 // the voucher line's auxiliary account ("pzsr_fz"), a list of another kind (listKind: the kind
 // value of the list's current row).
@@ -71,11 +72,10 @@ struct SelectKmMemory {
     int topRow = 0, currentRow = 0;
     bool reload = true;
 };
-SelectKmMemory& selectKmMemory();
 
 // The picker's first-use help: shown while the cw.ini key of [First] is absent and no guided
 // demonstration runs; true means show it now, and the key has been written "1".
-bool TakeFirstUseHint(const QString& key, bool demonstrationRunning);
+bool TakeFirstUseHint(const QString& iniFile, const QString& key, bool demonstrationRunning);
 
 inline const QString kPickInputHint =
     QStringLiteral("←在此输入拼音码、或五笔码、或代码、或名称之一部分；回车确认，ESC 取消");
@@ -84,10 +84,17 @@ QString Select2HelpText();
 
 // The "增加" buttons of the pickers open the chart-of-accounts editor for an account set
 // through this one seam; it returns whether the editor ran (the lists may then have changed).
-// Until the editor exists it says that the function is not available yet.
 using ChartEditorOpener = std::function<bool(QWidget* parent, const QString& accountSetName)>;
-ChartEditorOpener& chartEditorOpener();
-bool OpenChartEditor(QWidget* parent, const QString& accountSetName);
+
+// What the pick dialogs keep from one pick to the next, and the way to the chart editor: one per
+// session, owned by whoever opens the pickers (the shell; a test its own).
+struct PickerState {
+    Select2Memory select2;
+    SelectKmMemory selectKm;
+    ChartEditorOpener chartEditor;  // empty while the editor is not built
+};
+// Runs the state's chart editor; without one, says that the function is not available yet.
+bool OpenChartEditor(const PickerState& state, Prompt& prompt, QWidget* parent, const QString& accountSetName);
 
 // One column of a pick grid: its title, width in pixels and field, or the row number.
 struct PickColumn {

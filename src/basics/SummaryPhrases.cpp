@@ -8,7 +8,7 @@
 
 namespace korvel {
 
-AddPhraseResult AddSummaryPhrase(const QString& text)
+AddPhraseResult AddSummaryPhrase(const Session& s, const QString& text)
 {
     const QString phrase = text.trimmed();
     if (phrase.isEmpty())
@@ -16,20 +16,20 @@ AddPhraseResult AddSummaryPhrase(const QString& text)
     try {
         Connection c(kPhrasesDb);
         if (!c.scalar(QStringLiteral("select 1 from zyGL where mc = ?1 limit 1"), {phrase}).isNull()) {
-            ShowMessage(QStringLiteral("摘要库中已经有此摘要：[") + phrase + QLatin1Char(']'));
+            ShowMessage(s.prompt, QStringLiteral("摘要库中已经有此摘要：[") + phrase + QLatin1Char(']'));
             return AddPhraseResult::AlreadyThere;
         }
         c.exec(QStringLiteral("insert into zyGL (mc, py, wb) values (?1, ?2, ?3)"),
                {phrase, PhrasePinyinCode(phrase), PhraseWubiCode(phrase)});
     } catch (const DbError& e) {
-        ShowMessage(QStringLiteral("摘要保存失败：") + QString::fromUtf8(e.what()));
+        ShowMessage(s.prompt, QStringLiteral("摘要保存失败：") + QString::fromUtf8(e.what()));
         return AddPhraseResult::Failed;
     }
-    ShowMessage(QStringLiteral("摘要保存完毕！"));
+    ShowMessage(s.prompt, QStringLiteral("摘要保存完毕！"));
     return AddPhraseResult::Added;
 }
 
-int RefreshPhraseCodes()
+int RefreshPhraseCodes(const Session& s)
 {
     struct Row {
         qint64 id;
@@ -61,7 +61,7 @@ int RefreshPhraseCodes()
             throw;
         }
     } catch (const DbError& e) {
-        ShowMessage(QStringLiteral("更新拼音码/五笔码失败：") + QString::fromUtf8(e.what()));
+        ShowMessage(s.prompt, QStringLiteral("更新拼音码/五笔码失败：") + QString::fromUtf8(e.what()));
         return -1;
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The library of summary phrases (zyGL in cwSys.mdb), shared by all account sets, from which
 // voucher entry picks a line's summary by its pinyin or wubi code.
+#include "foundation/AppContext.h"
 #include <QString>
 
 namespace korvel {
@@ -16,11 +17,11 @@ enum class AddPhraseResult { Added, AlreadyThere, Failed };
 // says "摘要保存完毕！", or "摘要库中已经有此摘要：[text]" when the library has it already.
 // The text is trimmed; an empty one adds nothing and says nothing (Failed). A database error is
 // said too and adds nothing.
-AddPhraseResult AddSummaryPhrase(const QString& text);
+AddPhraseResult AddSummaryPhrase(const Session& s, const QString& text);
 
 // Fills the empty pinyin and wubi codes from the first six characters of each phrase; codes
 // already there stay, even when the phrase was changed since. All rows in one transaction.
 // The number of rows changed, or -1 (with the reason said) when it failed.
-int RefreshPhraseCodes();
+int RefreshPhraseCodes(const Session& s);
 
 } // namespace korvel

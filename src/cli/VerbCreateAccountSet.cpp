@@ -47,7 +47,7 @@ int verbCreateAccountSet(const Invocation& inv)
     for (int i = 0; i < people.size(); ++i)
         *targets[i] = people[i];
 
-    if (!openInstallation(inv) || !logInForChange(user, 10, 11))
+    if (!openInstallation(inv) || !logInForChange(inv.s, user, 10, 11))
         return 1;
 
     // Without --preset the books start with an empty chart, as with "( 不选择 )".
@@ -55,7 +55,7 @@ int verbCreateAccountSet(const Invocation& inv)
     if (hasPreset) {
         bool ok = false;
         const int code = presetText.trimmed().toInt(&ok);
-        const auto preset = ok && code > 0 ? FindPreset(code) : std::nullopt;
+        const auto preset = ok && code > 0 ? FindPreset(inv.s, code) : std::nullopt;
         if (!preset) {
             printError(QStringLiteral("no preset with the code ") + presetText + QStringLiteral(" (see korvel-cli presets)"));
             return 1;
@@ -71,9 +71,9 @@ int verbCreateAccountSet(const Invocation& inv)
         s.kjgs = kjgs;
     }
 
-    if (ValidateNewAccountSet(s, QDate::currentDate().year()) != NewAccountSetField::None)
+    if (ValidateNewAccountSet(inv.s, s, QDate::currentDate().year()) != NewAccountSetField::None)
         return 1;  // the refusal has been said
-    const auto made = CreateAccountSet(s);
+    const auto made = CreateAccountSet(inv.s, s);
     if (!made)
         return 1;
     inv.out.fields({{QStringLiteral("id"), made->id},

@@ -65,12 +65,12 @@ int verbGenBook(const Invocation& inv)
         return 1;
     }
     // Writing an account set is creating one: the right of 创建新账套.
-    if (!openInstallation(inv) || !logInForChange(user, 10, 11))
+    if (!openInstallation(inv) || !logInForChange(inv.s, user, 10, 11))
         return 1;
     QElapsedTimer clock;
     clock.start();
     try {
-        const SyntheticAccountSet set = CreateSyntheticAccountSet(name, o);
+        const SyntheticAccountSet set = CreateSyntheticAccountSet(inv.s.app.dataRoot, name, o);
         inv.out.fields({{QStringLiteral("name"), set.name},
                         {QStringLiteral("id"), set.id},
                         {QStringLiteral("file"), set.file},

@@ -16,7 +16,7 @@ int verbPresets(const Invocation& inv)
     }
     if (!openInstallation(inv))
         return 1;
-    const auto presets = LoadPresets(all);
+    const auto presets = LoadPresets(inv.s, all);
     if (!presets) {
         printError(QStringLiteral("cannot read cwFrm.mdb"));
         return 1;
@@ -26,7 +26,7 @@ int verbPresets(const Invocation& inv)
                                  QStringLiteral("definitions"), QStringLiteral("discontinued")};
     std::vector<QVariantList> rows;
     try {
-        const Connection frm(QStringLiteral("cwFrm.mdb"));
+        const Connection frm(inv.s.app.templateDb());
         const auto count = [&frm](const char* table, int zdbh) {
             return frm.scalar(QStringLiteral("select count(*) from %1 where zdbh = ?1").arg(QLatin1String(table)), {zdbh});
         };

@@ -16,27 +16,27 @@ namespace korvel::cli {
 
 bool openInstallation(const Invocation& inv)
 {
-    return RunStartupChecks(QDir(inv.root).absolutePath());
+    return RunStartupChecks(inv.s, QDir(inv.root).absolutePath());
 }
 
-bool logInForChange(const QString& user, int parentRight, int entryRight)
+bool logInForChange(const Session& s, const QString& user, int parentRight, int entryRight)
 {
     if (user.trimmed().isEmpty()) {
         printError(QStringLiteral("this verb changes data: name the operator with --user CODE (password on stdin)"));
         return false;
     }
     QString password;
-    const auto op = FindOperator(LoadOperators(), user);
+    const auto op = FindOperator(LoadOperators(s), user);
     if (op && !op->mm.isEmpty()) {
         std::string line;
         std::getline(std::cin, line);
         password = QString::fromStdString(line);
     }
-    const auto checked = CheckLogin(user, password);
+    const auto checked = CheckLogin(s, user, password);
     if (!checked)
         return false;
-    LogIn(*checked);
-    return CheckRight(parentRight, entryRight);
+    LogIn(s, *checked);
+    return CheckRight(s, parentRight, entryRight);
 }
 
 QString takeOption(QStringList& args, const QString& name)
@@ -49,13 +49,14 @@ QString takeOption(QStringList& args, const QString& name)
     return v;
 }
 
-QString takeAccountSetFile(QStringList& args)
+QString takeAccountSetFile(const Session& s, QStringList& args)
 {
     const QString db = takeOption(args, QStringLiteral("--db"));
     if (!db.isEmpty()) {
-        if (AccountSetDbExists(db, false))
-            return db;
-        printError(QStringLiteral("账套所对应的数据库不存在!") + QStringLiteral(" ") + NormalizeDbPath(db));
+        const QString path = s.app.dataFile(db);
+        if (AccountSetDbExists(path, nullptr))
+            return path;
+        printError(QStringLiteral("账套所对应的数据库不存在!") + QStringLiteral(" ") + path);
         return QString();
     }
     const QString set = takeOption(args, QStringLiteral("--set"));
@@ -64,45 +65,46 @@ QString takeAccountSetFile(QStringList& args)
         return QString();
     }
     DatasetVar registry;
-    if (!OpenQuery(registry, QStringLiteral("cwSys.mdb"), QStringLiteral("select dbname from ztGL where trim(mc) = ?1"),
+    if (!OpenQuery(registry, s.app.systemDb(), QStringLiteral("select dbname from ztGL where trim(mc) = ?1"),
                    {set.trimmed()})
         || registry->isEmpty()) {
         printError(QStringLiteral("no account set named ") + set);
         return QString();
     }
-    const QString file = registry->text(QStringLiteral("dbname")).trimmed();
-    if (!AccountSetDbExists(file, true))
+    const QString file = s.app.dataFile(registry->text(QStringLiteral("dbname")));
+    if (!AccountSetDbExists(file, &s.prompt))
         return QString();
     return file;
 }
 
 int verbCheck(const Invocation& inv)
 {
+    const Session& s = inv.s;
     // The steps one by one, so that each finding is printed; messages go to stderr.
-    SetExeFolder(QDir(inv.root).absolutePath());
-    const AppContext& ctx = appContext();
+    SetExeFolder(s, QDir(inv.root).absolutePath());
+    const AppContext& ctx = s.app;
     QList<QPair<QString, QVariant>> found;
     found << qMakePair(QStringLiteral("exe_folder"), QVariant(ctx.exeFolder));
-    const bool ini = CheckSettingsFile();
-    found << qMakePair(QStringLiteral("settings_file"), QVariant(ini ? SettingsPath() : QStringLiteral("missing")));
+    const bool ini = CheckSettingsFile(s);
+    found << qMakePair(QStringLiteral("settings_file"), QVariant(ini ? s.app.settingsFile() : QStringLiteral("missing")));
     bool ok = ini;
     if (ok) {
-        LoadSettings();
+        LoadSettings(s);
         found << qMakePair(QStringLiteral("data_root"), QVariant(ctx.dataRoot));
-        const bool nameOk = CheckFolderName(ctx.dataRoot);
+        const bool nameOk = CheckFolderName(s, ctx.dataRoot);
         found << qMakePair(QStringLiteral("folder_name"), QVariant(nameOk ? QStringLiteral("ok") : QStringLiteral("refused")));
-        const bool dbs = nameOk && CheckSystemDatabases();
+        const bool dbs = nameOk && CheckSystemDatabases(s);
         found << qMakePair(QStringLiteral("system_databases"), QVariant(dbs ? QStringLiteral("ok") : QStringLiteral("missing")));
         ok = nameOk && dbs;
     }
     if (ok) {
-        const bool current = UpgradeCheck();
+        const bool current = UpgradeCheck(s);
         found << qMakePair(QStringLiteral("data_current"), QVariant(current ? QStringLiteral("yes") : QStringLiteral("no")));
-        MoveReportFiles();
-        ResolveReportRoot();
+        MoveReportFiles(s);
+        ResolveReportRoot(s);
         found << qMakePair(QStringLiteral("report_root"), QVariant(ctx.reportRoot));
-        found << qMakePair(QStringLiteral("account_set_files"), QVariant(CountAccountSetFiles()));
-        const auto registered = CountRecords(QStringLiteral("cwSys.mdb"), QStringLiteral("select id from ztGL"));
+        found << qMakePair(QStringLiteral("account_set_files"), QVariant(CountAccountSetFiles(s)));
+        const auto registered = CountRecords(s.app.systemDb(), QStringLiteral("select id from ztGL"));
         found << qMakePair(QStringLiteral("registered_account_sets"),
                            registered ? QVariant(*registered) : QVariant(QStringLiteral("unreadable")));
         ok = current && registered.has_value();
@@ -120,7 +122,7 @@ int verbAccountSets(const Invocation& inv)
     DatasetVar registry;
     QStringList names;
     // No account set is an empty list (the picker's note goes to stderr); an unreadable registry fails.
-    LoadAccountSetPicker(registry, names, includePaused);
+    LoadAccountSetPicker(registry, names, includePaused, inv.s.app.systemDb(), inv.s.prompt);
     if (!registry)
         return 1;
     const QStringList columns = {QStringLiteral("id"),       QStringLiteral("mc"),        QStringLiteral("dbname"),
@@ -146,7 +148,7 @@ int verbQuery(const Invocation& inv)
     if (!openInstallation(inv))
         return 1;
     QStringList args = inv.args;
-    const QString file = takeAccountSetFile(args);
+    const QString file = takeAccountSetFile(inv.s, args);
     if (file.isEmpty())
         return 1;
     if (args.isEmpty()) {

@@ -1,12 +1,14 @@
 #pragma once
 // The verbs of korvel-cli. Each returns the exit status: 0 success, 1 failure (message on stderr).
 #include "cli/CliOutput.h"
+#include "foundation/AppContext.h"
 
 #include <QStringList>
 
 namespace korvel::cli {
 
 struct Invocation {
+    Session s;         // the process's working context and its console prompt
     QString root;      // installation folder (cw.ini is read there)
     QStringList args;  // what follows the verb
     Output out;
@@ -19,10 +21,10 @@ QString takeOption(QStringList& args, const QString& name);
 // Logs the operator in for a verb that changes data: his password is read from stdin when he
 // has one, and the verb needs the rights (parent, entry) as the window would. False with the
 // reason on stderr.
-bool logInForChange(const QString& user, int parentRight, int entryRight);
+bool logInForChange(const Session& s, const QString& user, int parentRight, int entryRight);
 // The database file named by --set NAME (registry name) or --db FILE; empty (with the reason on
 // stderr) when neither names a usable account set.
-QString takeAccountSetFile(QStringList& args);
+QString takeAccountSetFile(const Session& s, QStringList& args);
 
 int verbCheck(const Invocation& inv);
 int verbAccountSets(const Invocation& inv);

@@ -40,7 +40,9 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     korvel::EnableBooksFunctions();
     QStringList args = app.arguments().mid(1);
-    Invocation inv;
+    AppContext context;
+    ConsolePrompt prompt;
+    Invocation inv{Session{context, prompt}};
     inv.root = QCoreApplication::applicationDirPath();
     while (!args.isEmpty() && args.first().startsWith(QLatin1String("--"))) {
         const QString opt = args.takeFirst();

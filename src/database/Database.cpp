@@ -1,6 +1,5 @@
 #include "database/Database.h"
 
-#include "foundation/AppContext.h"
 #include "database/SqlFunctions.h"
 #include "database/StoredQueries.h"
 
@@ -8,14 +7,6 @@
 #include <sqlite3.h>
 
 namespace korvel {
-
-QString NormalizeDbPath(const QString& path, bool keepAsIs)
-{
-    const QString p = path.trimmed();
-    if (keepAsIs || QDir::isAbsolutePath(p))
-        return p;
-    return appContext().dataRoot + p;
-}
 
 namespace {
 
@@ -27,7 +18,7 @@ namespace {
 } // namespace
 
 Connection::Connection(const QString& file)
-    : Connection(NormalizeDbPath(file), SQLITE_OPEN_READWRITE)
+    : Connection(file, SQLITE_OPEN_READWRITE)
 {
 }
 

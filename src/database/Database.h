@@ -21,15 +21,13 @@ struct DbError : std::runtime_error {
 // a null QVariant as NULL.
 using Params = QVariantList;
 
-// Relative names go under the data root; absolute paths stay. Case is kept.
-QString NormalizeDbPath(const QString& path, bool keepAsIs = false);
-
 class Statement;
 struct QueryCatalogue;
 
 class Connection {
 public:
-    // Opens an existing file (never creates one). Throws DbError when it cannot be opened.
+    // Opens an existing file (never creates one), by the path the caller resolved. Throws DbError
+    // when it cannot be opened.
     explicit Connection(const QString& file);
     // Opens or creates a file; used by the tools that build databases.
     static std::unique_ptr<Connection> create(const QString& path);

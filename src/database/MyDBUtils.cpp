@@ -1,6 +1,5 @@
 #include "database/MyDBUtils.h"
 
-#include "foundation/AppContext.h"
 #include "foundation/Prompt.h"
 #include "database/StoredQueries.h"
 
@@ -55,14 +54,14 @@ bool ExecuteCommand(const QString& file, const QString& statement, const Params&
     }
 }
 
-bool ExecuteBatch(const QString& file, const QStringList& statements, const QString& failureMessage,
+bool ExecuteBatch(const QString& file, const QStringList& statements, Prompt& prompt, const QString& failureMessage,
                   const QString& successMessage)
 {
     if (statements.isEmpty())
         return false;
-    auto report = [](const QString& m) {
+    auto report = [&prompt](const QString& m) {
         if (!m.isEmpty())
-            ShowMessage(m);
+            ShowMessage(prompt, m);
     };
     ConnectionVar c;
     if (!OpenConnection(c, file)) {
@@ -181,14 +180,13 @@ bool ObjectExists(const QString& file, const QString& name, ObjectKind kind)
     }
 }
 
-bool CompactDatabase(const QString& file, bool showMessages)
+bool CompactDatabase(const QString& path, Prompt* prompt)
 {
-    const QString path = NormalizeDbPath(file);
     const QString work = path + QStringLiteral(".bak");
     bool ok = false;
     if (!QFileInfo::exists(path)) {
-        if (showMessages)
-            ShowMessage(QStringLiteral("要压缩的文件<") + path + QStringLiteral(">不存在！"));
+        if (prompt)
+            ShowMessage(*prompt, QStringLiteral("要压缩的文件<") + path + QStringLiteral(">不存在！"));
     } else {
         QFile::remove(work);
         try {
@@ -205,34 +203,35 @@ bool CompactDatabase(const QString& file, bool showMessages)
         ok = ok && std::rename(work.toLocal8Bit().constData(), path.toLocal8Bit().constData()) == 0;
         QFile::remove(work);
     }
-    if (showMessages)
-        ShowMessage(QStringLiteral("数据库<") + path + (ok ? QStringLiteral(">压缩修复成功！") : QStringLiteral(">压缩修复失败！")));
+    if (prompt)
+        ShowMessage(*prompt, QStringLiteral("数据库<") + path + (ok ? QStringLiteral(">压缩修复成功！") : QStringLiteral(">压缩修复失败！")));
     return ok;
 }
 
-bool AccountSetDbExists(const QString& dbName, bool showMessage)
+bool AccountSetDbExists(const QString& path, Prompt* prompt)
 {
-    if (QFileInfo::exists(NormalizeDbPath(dbName)) && !dbName.trimmed().isEmpty())
+    if (!path.trimmed().isEmpty() && QFileInfo::exists(path.trimmed()))
         return true;
-    if (showMessage)
-        ShowMessage(QStringLiteral("账套所对应的数据库不存在!"));
+    if (prompt)
+        ShowMessage(*prompt, QStringLiteral("账套所对应的数据库不存在!"));
     return false;
 }
 
-bool LoadAccountSetPicker(DatasetVar& var, QStringList& names, bool includePaused)
+bool LoadAccountSetPicker(DatasetVar& var, QStringList& names, bool includePaused, const QString& systemDb,
+                          Prompt& prompt)
 {
     names.clear();
     CloseQuery(var, true);
     const QString sql = includePaused
         ? QStringLiteral("select * from ztGL where (not IsSelect) order by xh,id")
         : QStringLiteral("select * from ztGL where (not IsSelect) and (not pause) order by xh,id");
-    if (OpenQuery(var, QStringLiteral("cwSys.mdb"), sql) && !var->isEmpty()) {
+    if (OpenQuery(var, systemDb, sql) && !var->isEmpty()) {
         for (var->first(); !var->eof(); var->next())
             names << var->text(QStringLiteral("mc"));
         var->first();
         return true;
     }
-    ShowMessage(includePaused
+    ShowMessage(prompt, includePaused
                     ? QStringLiteral("系统中没有帐套！\n\n请在[帐套管理]-[创建帐套]中增加！")
                     : QStringLiteral("系统中没有帐套  或 \n\n帐套被暂停而无法更改其中的数据！\n\n注：可在[帐套管理]-[创建帐套]中增加帐套；\n　　可在[帐套管理]-[删除或暂停帐套]中恢复被暂停的帐套。"));
     return false;

@@ -10,6 +10,8 @@
 
 namespace korvel {
 
+class Prompt;
+
 using ConnectionVar = std::unique_ptr<Connection>;
 using DatasetVar = std::unique_ptr<Dataset>;
 
@@ -27,7 +29,7 @@ bool ExecuteSqlOn(ConnectionVar& var, const QString& file, const QString& statem
 bool ExecuteCommand(const QString& file, const QString& statement, const Params& params = {});
 // All statements in one transaction: all or nothing. Blank statements are skipped; an empty
 // list returns false. The messages are shown when not empty.
-bool ExecuteBatch(const QString& file, const QStringList& statements, const QString& failureMessage,
+bool ExecuteBatch(const QString& file, const QStringList& statements, Prompt& prompt, const QString& failureMessage,
                   const QString& successMessage);
 // Number of rows of the statement's result; empty when the query cannot be run.
 std::optional<qint64> CountRecords(const QString& file, const QString& statement,
@@ -44,14 +46,16 @@ bool FieldExists(ConnectionVar& var, const QString& file, const QString& table, 
 enum class ObjectKind { Table = 0, StoredQuery = 1, Any = 2 };
 bool ObjectExists(const QString& file, const QString& name, ObjectKind kind);
 
-// Compacts into a work copy, checks it, and puts it in place of the file in one rename.
-bool CompactDatabase(const QString& file, bool showMessages);
+// Compacts into a work copy, checks it, and puts it in place of the file in one rename. Tells the
+// outcome when given a prompt.
+bool CompactDatabase(const QString& file, Prompt* prompt);
 
-// Whether the account set's database file exists (relative names under the data root).
-bool AccountSetDbExists(const QString& dbName, bool showMessage);
+// Whether the account set's database file exists; says so through the prompt when not.
+bool AccountSetDbExists(const QString& path, Prompt* prompt);
 
-// Fills names with the registry's account sets for a picker, keeping the registry rows open in
-// var. Hidden sets are never listed, paused ones only with includePaused.
-bool LoadAccountSetPicker(DatasetVar& var, QStringList& names, bool includePaused);
+// Fills names with the account sets of the registry (cwSys.mdb, at systemDb) for a picker, keeping
+// the registry rows open in var. Hidden sets are never listed, paused ones only with includePaused.
+bool LoadAccountSetPicker(DatasetVar& var, QStringList& names, bool includePaused, const QString& systemDb,
+                          Prompt& prompt);
 
 } // namespace korvel

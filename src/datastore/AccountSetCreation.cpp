@@ -21,8 +21,6 @@ namespace korvel {
 
 namespace {
 
-const QString kFrm = QStringLiteral("cwFrm.mdb");
-const QString kSys = QStringLiteral("cwSys.mdb");
 const QString kCannotCreate = QStringLiteral("无法创建！请检查。");
 const QString kCreationFailed = QStringLiteral("创建失败！请检查。");
 
@@ -135,9 +133,9 @@ struct Copied {
 };
 
 // The preset's rows into the new database, in one transaction.
-Copied copyPreset(int zdbh, const QString& kjgs, const QString& targetFile)
+Copied copyPreset(const Session& s, int zdbh, const QString& kjgs, const QString& targetFile)
 {
-    const Connection frm(kFrm);
+    const Connection frm(s.app.templateDb());
     Connection to(targetFile);
     Copied c;
     to.begin();
@@ -199,10 +197,10 @@ void copyBlankDatabase(const QString& from, const QString& folder, QString& work
 
 QString Preset::entryText() const { return QString::number(zdbh) + QStringLiteral("    ") + mc; }
 
-std::optional<std::vector<Preset>> LoadPresets(bool includeDiscontinued)
+std::optional<std::vector<Preset>> LoadPresets(const Session& s, bool includeDiscontinued)
 {
     try {
-        Dataset ds(kFrm, QStringLiteral("select * from zdGL0 order by xh,zdbh"));
+        Dataset ds(s.app.templateDb(), QStringLiteral("select * from zdGL0 order by xh,zdbh"));
         std::vector<Preset> presets;
         for (ds.first(); !ds.eof(); ds.next()) {
             Preset p = presetOf(ds);
@@ -215,10 +213,10 @@ std::optional<std::vector<Preset>> LoadPresets(bool includeDiscontinued)
     }
 }
 
-std::optional<Preset> FindPreset(int zdbh)
+std::optional<Preset> FindPreset(const Session& s, int zdbh)
 {
     try {
-        Dataset ds(kFrm, QStringLiteral("select * from zdGL0 where zdbh = ?1"), {zdbh});
+        Dataset ds(s.app.templateDb(), QStringLiteral("select * from zdGL0 where zdbh = ?1"), {zdbh});
         if (ds.isEmpty())
             return std::nullopt;
         return presetOf(ds);
@@ -288,10 +286,10 @@ QString CodeStructureHint()
         .join(QLatin1Char('\n'));
 }
 
-std::optional<std::vector<PresetAccount>> LoadPresetChart(int zdbh)
+std::optional<std::vector<PresetAccount>> LoadPresetChart(const Session& s, int zdbh)
 {
     try {
-        Dataset ds(kFrm, QStringLiteral("select dm,mc,jc from kjkmGL0 where zdbh=?1 order by dm"), {zdbh});
+        Dataset ds(s.app.templateDb(), QStringLiteral("select dm,mc,jc from kjkmGL0 where zdbh=?1 order by dm"), {zdbh});
         std::vector<PresetAccount> chart;
         chart.reserve(ds.recordCount());
         for (ds.first(); !ds.eof(); ds.next())
@@ -347,75 +345,75 @@ int PageOfField(NewAccountSetField field)
     }
 }
 
-std::optional<bool> AccountSetNameTaken(const QString& name)
+std::optional<bool> AccountSetNameTaken(const Session& s, const QString& name)
 {
     try {
-        const Connection sys(kSys);
+        const Connection sys(s.app.systemDb());
         return !sys.scalar(QStringLiteral("select 1 from ztGL where trim(mc) = ?1 collate nocase"), {name.trimmed()}).isNull();
     } catch (const DbError&) {
         return std::nullopt;
     }
 }
 
-NewAccountSetField ValidateNewAccountSet(NewAccountSet& s, int thisYear)
+NewAccountSetField ValidateNewAccountSet(const Session& s, NewAccountSet& n, int thisYear)
 {
     using F = NewAccountSetField;
     const QString none = QStringLiteral("-1");
-    s.name = s.name.trimmed();
-    if (!CheckText(QStringLiteral("账套名称"), s.name, KeyKind::Any, 2, 20, none, none))
+    n.name = n.name.trimmed();
+    if (!CheckText(s.prompt, QStringLiteral("账套名称"), n.name, KeyKind::Any, 2, 20, none, none))
         return F::Name;
-    const std::optional<bool> taken = AccountSetNameTaken(s.name);
+    const std::optional<bool> taken = AccountSetNameTaken(s, n.name);
     if (!taken) {
         // Nothing could be checked, so nothing is created; the user is told rather than left guessing.
-        ShowMessage(kCannotCreate);
+        ShowMessage(s.prompt, kCannotCreate);
         return F::Name;
     }
     if (*taken) {
-        ShowMessage(QStringLiteral("系统中已存在同名账套！\r\r请另起一个账套名称。"));
+        ShowMessage(s.prompt, QStringLiteral("系统中已存在同名账套！\r\r请另起一个账套名称。"));
         return F::Name;
     }
-    s.unit = s.unit.trimmed();
-    if (!CheckText(QStringLiteral("单位名称"), s.unit, KeyKind::Any, 8, 50, none, none))
+    n.unit = n.unit.trimmed();
+    if (!CheckText(s.prompt, QStringLiteral("单位名称"), n.unit, KeyKind::Any, 8, 50, none, none))
         return F::Unit;
-    if (s.preset < 0) {
-        ShowMessage(QStringLiteral("请选择一个会计科目体系！"));
+    if (n.preset < 0) {
+        ShowMessage(s.prompt, QStringLiteral("请选择一个会计科目体系！"));
         return F::Preset;
     }
     // The wizard's fields hold these within bounds as they are typed and left; the values are
     // checked again here for callers without fields and for a field never left.
-    s.kjgs = s.kjgs.trimmed();
-    if (const QString problem = CodeStructureProblem(s.kjgs); !problem.isEmpty()) {
-        ShowMessage(problem);
+    n.kjgs = n.kjgs.trimmed();
+    if (const QString problem = CodeStructureProblem(n.kjgs); !problem.isEmpty()) {
+        ShowMessage(s.prompt, problem);
         return F::CodeStructure;
     }
     const struct {
         QString* value;
         const char16_t* label;
         F field;
-    } persons[] = {{&s.head, u"单位主管", F::Head},
-                   {&s.chief, u"会计主管", F::Chief},
-                   {&s.auditor, u"审核人", F::Auditor},
-                   {&s.bookkeeper, u"记帐人", F::Bookkeeper}};
+    } persons[] = {{&n.head, u"单位主管", F::Head},
+                   {&n.chief, u"会计主管", F::Chief},
+                   {&n.auditor, u"审核人", F::Auditor},
+                   {&n.bookkeeper, u"记帐人", F::Bookkeeper}};
     for (const auto& p : persons) {
         *p.value = p.value->trimmed();
-        if (!CheckText(QString::fromUtf16(p.label), *p.value, KeyKind::Any, -1, 8, none, none))
+        if (!CheckText(s.prompt, QString::fromUtf16(p.label), *p.value, KeyKind::Any, -1, 8, none, none))
             return p.field;
     }
-    if (!CheckBeginYear(QString::number(s.beginYear), thisYear))
+    if (!CheckBeginYear(s.prompt, QString::number(n.beginYear), thisYear))
         return F::BeginYear;
-    if (!CheckBeginMonth(QString::number(s.beginMonth)))
+    if (!CheckBeginMonth(s.prompt, QString::number(n.beginMonth)))
         return F::BeginMonth;
     return F::None;
 }
 
-bool CheckBeginYear(const QString& text, int thisYear)
+bool CheckBeginYear(Prompt& prompt, const QString& text, int thisYear)
 {
-    return CheckNumber(QStringLiteral("启用年"), text, thisYear - 100, thisYear + 100);
+    return CheckNumber(prompt, QStringLiteral("启用年"), text, thisYear - 100, thisYear + 100);
 }
 
-bool CheckBeginMonth(const QString& text) { return CheckNumber(QStringLiteral("启用月"), text, 1, 12); }
+bool CheckBeginMonth(Prompt& prompt, const QString& text) { return CheckNumber(prompt, QStringLiteral("启用月"), text, 1, 12); }
 
-std::optional<CreatedAccountSet> CreateAccountSet(const NewAccountSet& s, const std::function<void(int)>& progress)
+std::optional<CreatedAccountSet> CreateAccountSet(const Session& s, const NewAccountSet& n, const std::function<void(int)>& progress)
 {
     const auto tell = [&progress](int p) {
         if (progress)
@@ -424,16 +422,16 @@ std::optional<CreatedAccountSet> CreateAccountSet(const NewAccountSet& s, const 
     tell(0);
     std::unique_ptr<Connection> sys;
     try {
-        sys = std::make_unique<Connection>(kSys);
+        sys = std::make_unique<Connection>(s.app.systemDb());
     } catch (const DbError&) {
-        ShowMessage(kCannotCreate);
+        ShowMessage(s.prompt, kCannotCreate);
         return std::nullopt;
     }
     std::optional<Preset> preset;
-    if (s.preset > 0) {
-        preset = FindPreset(s.preset);
+    if (n.preset > 0) {
+        preset = FindPreset(s, n.preset);
         if (!preset) {
-            ShowMessage(kCreationFailed);
+            ShowMessage(s.prompt, kCreationFailed);
             return std::nullopt;
         }
     }
@@ -442,17 +440,17 @@ std::optional<CreatedAccountSet> CreateAccountSet(const NewAccountSet& s, const 
     // The row is written in a transaction that is committed only once the database file is in
     // place: until then no other connection sees it, and a failure leaves no trace of it.
     // A preset's chart is cut to its own code structure, whatever the caller passed.
-    const QString kjgs = preset ? preset->kjgs : s.kjgs.trimmed();
+    const QString kjgs = preset ? preset->kjgs : n.kjgs.trimmed();
     CreatedAccountSet made;
-    made.name = s.name.trimmed();
+    made.name = n.name.trimmed();
     try {
         sys->begin();
         const QString entry = preset ? preset->entryText().trimmed() : kNoPresetEntry.trimmed();
         sys->exec(QStringLiteral("insert into ztGL (mc, py, wb, beginYear, beginMonth, jzYear, jzMonth, dwmc, dwzg, dwkj, dwsh, "
                                  "dwjz, kjgs, eMail, bbMode, dbname) values (?1, ?2, ?3, ?4, ?5, ?4, ?5, ?6, ?7, ?8, ?9, ?10, "
                                  "?11, ?12, 82, 'tmp.mdb')"),
-                  {made.name, AccountSetPinyinCode(made.name), AccountSetWubiCode(made.name), s.beginYear, s.beginMonth,
-                   s.unit.trimmed(), s.head.trimmed(), s.chief.trimmed(), s.auditor.trimmed(), s.bookkeeper.trimmed(),
+                  {made.name, AccountSetPinyinCode(made.name), AccountSetWubiCode(made.name), n.beginYear, n.beginMonth,
+                   n.unit.trimmed(), n.head.trimmed(), n.chief.trimmed(), n.auditor.trimmed(), n.bookkeeper.trimmed(),
                    kjgs, QStringLiteral("ZD=") + entry});
         made.id = sys->lastInsertId();
         made.dbname = AccountSetFileName(made.id);
@@ -460,17 +458,18 @@ std::optional<CreatedAccountSet> CreateAccountSet(const NewAccountSet& s, const 
         sys->exec(QStringLiteral("update ztGL set dbname = ?1, bbXls = ?2 where id = ?3"), {made.dbname, made.bbXls, made.id});
     } catch (const DbError&) {
         sys->rollback();
-        ShowMessage(kCreationFailed);
+        ShowMessage(s.prompt, kCreationFailed);
         return std::nullopt;
     }
     tell(20);
 
-    const QString root = appContext().dataRoot;
+    const QString root = s.app.dataRoot;
     const QString path = root + made.dbname;
+    made.path = path;
     if (QFileInfo::exists(path)) {
         // Someone else's file: it stays untouched, and the registry row is not kept either.
         sys->rollback();
-        ShowMessage(QStringLiteral("系统要产生的文件 ") + made.dbname
+        ShowMessage(s.prompt, QStringLiteral("系统要产生的文件 ") + made.dbname
                     + QStringLiteral(" 已经同名文件存在，无法创建！请先将该文件删除或移出当前文件夹。"));
         return std::nullopt;
     }
@@ -481,7 +480,7 @@ std::optional<CreatedAccountSet> CreateAccountSet(const NewAccountSet& s, const 
         copyBlankDatabase(root + QStringLiteral("cwWrk.mdb"), root, work, undo);
         tell(30);
         if (preset) {
-            const Copied c = copyPreset(preset->zdbh, kjgs, work);
+            const Copied c = copyPreset(s, preset->zdbh, kjgs, work);
             made.accounts = c.accounts;
             made.auxAccounts = c.aux;
             made.definitions = c.definitions;
@@ -508,7 +507,7 @@ std::optional<CreatedAccountSet> CreateAccountSet(const NewAccountSet& s, const 
         sys->commit();
     } catch (const std::exception&) {
         sys->rollback();
-        ShowMessage(kCreationFailed);
+        ShowMessage(s.prompt, kCreationFailed);
         return std::nullopt;  // undo removes the files made
     }
     undo.dismiss();

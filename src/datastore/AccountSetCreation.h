@@ -2,6 +2,7 @@
 // Creating an account set: the preset charts of accounts of cwFrm.mdb, the checks of the values
 // typed into the creation wizard, and the creation itself — registry row, database file and
 // preset rows made in one go, or none of them.
+#include "foundation/AppContext.h"
 #include <QString>
 #include <QStringList>
 
@@ -26,9 +27,9 @@ struct Preset {
 
 // The presets in list order (xh, then code); discontinued ones only when asked for. Empty when
 // cwFrm.mdb cannot be read.
-std::optional<std::vector<Preset>> LoadPresets(bool includeDiscontinued);
+std::optional<std::vector<Preset>> LoadPresets(const Session& s, bool includeDiscontinued);
 // Any preset by its code, discontinued ones included.
-std::optional<Preset> FindPreset(int zdbh);
+std::optional<Preset> FindPreset(const Session& s, int zdbh);
 // The list entries: kNoPresetEntry, then one per preset.
 QStringList PresetListEntries(const std::vector<Preset>& presets);
 // The code of a list entry: its first five characters as a number; 0 when they are none.
@@ -45,7 +46,7 @@ struct PresetAccount {
     QString dm, mc;
     int jc = 1;
 };
-std::optional<std::vector<PresetAccount>> LoadPresetChart(int zdbh);
+std::optional<std::vector<PresetAccount>> LoadPresetChart(const Session& s, int zdbh);
 // The name as the preview shows it: four blanks per level below the first.
 QString IndentedAccountName(const PresetAccount& a);
 
@@ -76,21 +77,22 @@ int PageOfField(NewAccountSetField field);
 
 // Whether a registered account set has the name (both sides trimmed, letters in any case);
 // empty when the registry cannot be read.
-std::optional<bool> AccountSetNameTaken(const QString& name);
+std::optional<bool> AccountSetNameTaken(const Session& s, const QString& name);
 
 // Trims the texts and checks them in the wizard's order: name, name not registered yet, unit
 // name, a preset chosen; then what the wizard's fields ensure as they are typed or left (code
 // structure, the four persons, start year within a hundred years of thisYear, start month).
 // Says the first refusal and names its field; None when everything is acceptable.
-NewAccountSetField ValidateNewAccountSet(NewAccountSet& s, int thisYear);
+NewAccountSetField ValidateNewAccountSet(const Session& s, NewAccountSet& n, int thisYear);
 // The start year (within a hundred years of thisYear) and month as typed; a refusal is said.
-bool CheckBeginYear(const QString& text, int thisYear);
-bool CheckBeginMonth(const QString& text);
+bool CheckBeginYear(Prompt& prompt, const QString& text, int thisYear);
+bool CheckBeginMonth(Prompt& prompt, const QString& text);
 
 struct CreatedAccountSet {
     qint64 id = 0;
     QString name;
-    QString dbname;  // "cw" + id + ".mdb", in the data root
+    QString dbname;  // "cw" + id + ".mdb", as the registry names it
+    QString path;    // that file in the data root
     QString bbXls;   // "报表定义_帐套" + id + ".xlsx", in the data root
     bool workbookCopied = false;
     int accounts = 0, auxAccounts = 0, definitions = 0, definitionLines = 0;
@@ -101,7 +103,7 @@ struct CreatedAccountSet {
 // preset's report-definition workbook when it is there. All or nothing: on any failure the
 // failure is said and neither the row nor a file of this creation remains. progress is told
 // 0 to 100.
-std::optional<CreatedAccountSet> CreateAccountSet(const NewAccountSet& s,
+std::optional<CreatedAccountSet> CreateAccountSet(const Session& s, const NewAccountSet& n,
                                                   const std::function<void(int)>& progress = {});
 
 } // namespace korvel

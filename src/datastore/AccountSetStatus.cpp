@@ -12,12 +12,12 @@ QString AccountSetFileName(qint64 id) { return QStringLiteral("cw%1.mdb").arg(id
 
 QString ReportDefinitionFileName(qint64 id) { return QStringLiteral("报表定义_帐套%1.xlsx").arg(id); }
 
-QString ReportDefinitionPath(qint64 id) { return appContext().dataRoot + ReportDefinitionFileName(id); }
+QString ReportDefinitionPath(const Session& s, qint64 id) { return s.app.dataRoot + ReportDefinitionFileName(id); }
 
-QStringList AccountSetStatusLines(const Dataset& r)
+QStringList AccountSetStatusLines(const Session& s, const Dataset& r)
 {
     const auto t = [&r](const char* field) { return r.text(QString::fromLatin1(field)); };
-    const QString root = appContext().dataRoot;
+    const QString root = s.app.dataRoot;
     QStringList lines;
     lines << QStringLiteral("账套名称：") + t("mc");
     lines << QStringLiteral("编码规则：") + t("kjgs");
@@ -28,7 +28,7 @@ QStringList AccountSetStatusLines(const Dataset& r)
                   ? QStringLiteral("所用制度：【") + system.mid(3, 50) + QStringLiteral("】")
                   : QStringLiteral("所用制度：【未知】"));
     lines << QStringLiteral("数据库名：") + root + t("dbname");
-    lines << (AccountSetDbExists(t("dbname"), true) ? QStringLiteral("         ( 该文件存在 )")
+    lines << (AccountSetDbExists(s.app.dataFile(t("dbname")), &s.prompt) ? QStringLiteral("         ( 该文件存在 )")
                                                     : QStringLiteral("         ( 该文件不存在 )"));
     lines << QStringLiteral("         ( ver：bbMode=") + t("bbMode") + QStringLiteral(" )");
     lines << (r.boolean(QStringLiteral("pause")) ? QStringLiteral("账套状态：暂停") : QStringLiteral("账套状态：有效"));
@@ -47,7 +47,7 @@ QStringList AccountSetStatusLines(const Dataset& r)
     lines << QStringLiteral("账    号：") + t("bankNumber");
     lines << QStringLiteral("备    注：") + t("bz");
     lines << QString();
-    const QString report = ReportDefinitionPath(r.integer(QStringLiteral("id")));
+    const QString report = ReportDefinitionPath(s, r.integer(QStringLiteral("id")));
     lines << QStringLiteral("报表定义：") + report;
     lines << (QFileInfo::exists(report) ? QStringLiteral("          ( 该文件存在 )")
                                         : QStringLiteral("          ( 该文件不存在 )"));

@@ -768,9 +768,9 @@ SyntheticBookStats GenerateBook(const QString& dbFile, const SyntheticBookOption
     }
 }
 
-QString FreeSyntheticAccountSetName()
+QString FreeSyntheticAccountSetName(const QString& dataRoot)
 {
-    Connection sys(QStringLiteral("cwSys.mdb"));
+    Connection sys(dataRoot + QStringLiteral("cwSys.mdb"));
     const QString base = QStringLiteral("合成账套");
     for (int n = 1;; ++n) {
         const QString name = n == 1 ? base : base + QString::number(n);
@@ -779,22 +779,21 @@ QString FreeSyntheticAccountSetName()
     }
 }
 
-SyntheticAccountSet CreateSyntheticAccountSet(const QString& name, const SyntheticBookOptions& o)
+SyntheticAccountSet CreateSyntheticAccountSet(const QString& root, const QString& name, const SyntheticBookOptions& o)
 {
     const QString refused = CheckSyntheticBookOptions(o);
     if (!refused.isEmpty())
         throw DbError(refused.toStdString());
     SyntheticAccountSet set;
-    set.name = name.trimmed().isEmpty() ? FreeSyntheticAccountSetName() : name.trimmed();
+    set.name = name.trimmed().isEmpty() ? FreeSyntheticAccountSetName(root) : name.trimmed();
     const int bytes = GbkLength(set.name);
     if (bytes < 2 || bytes > 20)
         throw DbError("账套名称 must take 2 to 20 bytes: " + set.name.toStdString());
-    const QString root = appContext().dataRoot;
     const QString blank = root + QStringLiteral("cwWrk.mdb");
     if (!QFile::exists(blank))
         throw DbError("cannot create the account set: " + blank.toStdString() + " is missing");
 
-    Connection sys(QStringLiteral("cwSys.mdb"));
+    Connection sys(root + QStringLiteral("cwSys.mdb"));
     sys.begin();
     try {
         if (!sys.scalar(QStringLiteral("select 1 from ztGL where trim(mc) = ?1"), {set.name}).isNull())

@@ -41,12 +41,12 @@ struct SyntheticAccountSet {
 };
 
 // "合成账套", or "合成账套2", "合成账套3" … : the first of them the registry does not hold yet.
-QString FreeSyntheticAccountSetName();
+QString FreeSyntheticAccountSetName(const QString& dataRoot);
 
 // A new account set in the data root: registered in cwSys.mdb (start and bookkeeping period
 // January of o.year, code structure "4222"), its database "cw" + id + ".mdb" copied from cwWrk.mdb
 // and filled by GenerateBook. An empty name takes FreeSyntheticAccountSetName(). All or nothing:
 // on failure the new file and the new registry row are removed again and DbError says why.
-SyntheticAccountSet CreateSyntheticAccountSet(const QString& name, const SyntheticBookOptions& o);
+SyntheticAccountSet CreateSyntheticAccountSet(const QString& dataRoot, const QString& name, const SyntheticBookOptions& o);
 
 } // namespace korvel

@@ -241,7 +241,7 @@ bool WriteGridSheet(const GridSheet& sheet, const QString& path, QString* error,
     return WriteNewWorkbook(sheet, path, error, progress);
 }
 
-GridExportOutcome ExportGrid(const GridExport& grid, const QString& fileName, const GridExportUi& ui)
+GridExportOutcome ExportGrid(const Session& s, const GridExport& grid, const QString& fileName, const GridExportUi& ui)
 {
     GridExportOutcome outcome;
     if (!HasRowsToExport(grid))
@@ -251,9 +251,9 @@ GridExportOutcome ExportGrid(const GridExport& grid, const QString& fileName, co
         outcome.result = GridExportResult::Cancelled;
         return outcome;
     }
-    const QString& dataRoot = appContext().dataRoot;
+    const QString& dataRoot = s.app.dataRoot;
     if (!dataRoot.isEmpty() && SameFolder(*folder, dataRoot)) {
-        ShowMessage(kNotDataRoot);
+        ShowMessage(s.prompt, kNotDataRoot);
         outcome.result = GridExportResult::RefusedDataRoot;
         return outcome;
     }
@@ -265,7 +265,7 @@ GridExportOutcome ExportGrid(const GridExport& grid, const QString& fileName, co
     if (ui.setBusy)
         ui.setBusy(false);
     outcome.result = written ? GridExportResult::Done : GridExportResult::Failed;
-    ShowMessage(written ? kDone : kFailed);
+    ShowMessage(s.prompt, written ? kDone : kFailed);
     return outcome;
 }
 

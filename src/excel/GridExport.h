@@ -5,6 +5,7 @@
 // of where each text lands in the sheet, the file name and the writing live here, so that
 // they run and are tested without any window. MyToXls turns the grids of the windows into
 // this description.
+#include "foundation/AppContext.h"
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -95,6 +96,6 @@ struct GridExportOutcome {
 
 // The whole export of one grid: checks there is something to export, asks for the folder,
 // refuses the data root, writes the workbook and tells the user how it went.
-GridExportOutcome ExportGrid(const GridExport& grid, const QString& fileName, const GridExportUi& ui);
+GridExportOutcome ExportGrid(const Session& s, const GridExport& grid, const QString& fileName, const GridExportUi& ui);
 
 } // namespace korvel::excel

@@ -13,9 +13,9 @@ namespace {
 
 const char kXlsxMime[] = "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet";
 
-QString XlsWps()
+QString XlsWps(const QString& iniFile)
 {
-    return korvel::ReadSetting(korvel::SettingsPath(), QStringLiteral("RunParams"),
+    return korvel::ReadSetting(iniFile, QStringLiteral("RunParams"),
                                QStringLiteral("XLS_WPS"), QStringLiteral("0"));
 }
 
@@ -113,9 +113,9 @@ QList<DesktopLauncher> FindDesktopLaunchers(const QString& xlsWps, const QString
     return found;
 }
 
-bool SpreadsheetPresent(bool showMessage, bool details)
+bool SpreadsheetPresent(const Session& s, bool showMessage, bool details)
 {
-    const QString xlsWps = XlsWps();
+    const QString xlsWps = XlsWps(s.app.settingsFile());
     const QList<DesktopLauncher> found = FindDesktopLaunchers(xlsWps);
     bool hasOpener = false;
     for (const DesktopLauncher& l : found) {
@@ -142,25 +142,25 @@ bool SpreadsheetPresent(bool showMessage, bool details)
                                    .arg(QLatin1String(kXlsxMime))
                              : QStringLiteral("桌面默认打开程序 xdg-open 也未找到。"));
     }
-    korvel::ShowMessage(text);
+    korvel::ShowMessage(s.prompt, text);
     return false;
 }
 
-bool OpenWorkbookInDesktop(const QString& path, bool showMessage)
+bool OpenWorkbookInDesktop(const Session& s, const QString& path, bool showMessage)
 {
     const QFileInfo info(path);
     if (!info.isFile()) {
         if (showMessage)
-            korvel::ShowMessage(QStringLiteral("找不到文件：%1").arg(path));
+            korvel::ShowMessage(s.prompt, QStringLiteral("找不到文件：%1").arg(path));
         return false;
     }
-    for (const DesktopLauncher& l : FindDesktopLaunchers(XlsWps())) {
+    for (const DesktopLauncher& l : FindDesktopLaunchers(XlsWps(s.app.settingsFile()))) {
         // The path goes as an argument of its own: no shell ever sees it.
         if (QProcess::startDetached(l.program, QStringList(l.arguments) << info.absoluteFilePath()))
             return true;
     }
     if (showMessage)
-        korvel::ShowMessage(MissingMessage());
+        korvel::ShowMessage(s.prompt, MissingMessage());
     return false;
 }
 

@@ -3,6 +3,7 @@
 // Workbooks are read and written by the built-in libraries (XlsxReader, XlsxWriter,
 // XlsxPatcher), so nothing outside the program is needed for that; a desktop spreadsheet
 // program is only needed to show a workbook to the user.
+#include "foundation/AppContext.h"
 #include "excel/CellRef.h" // ColumnLetters
 #include "excel/XlsxPatcher.h"
 #include "excel/XlsxWriter.h"
@@ -54,11 +55,11 @@ QList<DesktopLauncher> FindDesktopLaunchers(const QString& xlsWps, const QString
 
 // Whether a desktop spreadsheet program is there to show workbooks. When not and showMessage,
 // tells the user how to get one; details adds what was looked for.
-bool SpreadsheetPresent(bool showMessage, bool details);
+bool SpreadsheetPresent(const Session& s, bool showMessage, bool details);
 
 // Shows the workbook in the desktop spreadsheet program chosen by XLS_WPS (read now), falling
 // back to the desktop's default opener. False when nothing could be started; with showMessage
 // the user is told why.
-bool OpenWorkbookInDesktop(const QString& path, bool showMessage = true);
+bool OpenWorkbookInDesktop(const Session& s, const QString& path, bool showMessage = true);
 
 } // namespace korvel::excel

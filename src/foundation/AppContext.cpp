@@ -1,11 +1,13 @@
 #include "foundation/AppContext.h"
 
+#include <QDir>
+
 namespace korvel {
 
-AppContext& appContext()
+QString AppContext::dataFile(const QString& name) const
 {
-    static AppContext ctx;
-    return ctx;
+    const QString n = name.trimmed();
+    return QDir::isAbsolutePath(n) ? n : dataRoot + n;
 }
 
 } // namespace korvel

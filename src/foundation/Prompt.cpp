@@ -4,33 +4,13 @@
 
 namespace korvel {
 
-namespace {
+void ConsolePrompt::message(const QString& text) { std::fprintf(stderr, "%s\n", text.toUtf8().constData()); }
 
-class ConsolePrompt final : public Prompt {
-public:
-    void message(const QString& text) override
-    {
-        std::fprintf(stderr, "%s\n", text.toUtf8().constData());
-    }
-    bool askYesNo(const QString& text) override
-    {
-        message(text);
-        return false;
-    }
-    std::optional<QString> askText(const QString&, const QString&, const QString&) override
-    {
-        return std::nullopt;
-    }
-    std::optional<QString> askPassword(const QString&, const QString&) override { return std::nullopt; }
-};
-
-std::unique_ptr<Prompt>& current()
+bool ConsolePrompt::askYesNo(const QString& text)
 {
-    static std::unique_ptr<Prompt> p = std::make_unique<ConsolePrompt>();
-    return p;
+    message(text);
+    return false;
 }
-
-} // namespace
 
 QString displayText(const QString& designed)
 {
@@ -38,15 +18,6 @@ QString displayText(const QString& designed)
     t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     return t;
-}
-
-Prompt& prompt() { return *current(); }
-
-std::unique_ptr<Prompt> installPrompt(std::unique_ptr<Prompt> p)
-{
-    auto old = std::move(current());
-    current() = p ? std::move(p) : std::make_unique<ConsolePrompt>();
-    return old;
 }
 
 } // namespace korvel

@@ -1,6 +1,6 @@
 #pragma once
-// The one seam through which every message and question reaches the user.
-// Windows install a dialog-based prompt, korvel-cli a console prompt, tests a scripted one.
+// The one seam through which every message and question reaches the user. The shell hands a
+// dialog-based prompt to what it calls, korvel-cli a console prompt, tests a scripted one.
 #include <QString>
 #include <memory>
 #include <optional>
@@ -22,13 +22,17 @@ public:
 // Designed texts use "\r" for line breaks; they are shown with "\n".
 QString displayText(const QString& designed);
 
-// The process-wide prompt. Without one installed, messages go to stderr and questions answer no.
-Prompt& prompt();
-// Installs a prompt and returns the previous one (so tests can restore it).
-std::unique_ptr<Prompt> installPrompt(std::unique_ptr<Prompt> p);
+// Messages go to stderr and questions answer no: for tools that run without an operator.
+class ConsolePrompt final : public Prompt {
+public:
+    void message(const QString& text) override;
+    bool askYesNo(const QString& text) override;
+    std::optional<QString> askText(const QString&, const QString&, const QString&) override { return std::nullopt; }
+    std::optional<QString> askPassword(const QString&, const QString&) override { return std::nullopt; }
+};
 
 // Shorthands used by logic code.
-inline void ShowMessage(const QString& text) { prompt().message(displayText(text)); }
-inline bool AskYesNo(const QString& text) { return prompt().askYesNo(displayText(text)); }
+inline void ShowMessage(Prompt& prompt, const QString& text) { prompt.message(displayText(text)); }
+inline bool AskYesNo(Prompt& prompt, const QString& text) { return prompt.askYesNo(displayText(text)); }
 
 } // namespace korvel

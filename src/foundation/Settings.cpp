@@ -1,6 +1,5 @@
 #include "foundation/Settings.h"
 
-#include "foundation/AppContext.h"
 #include "foundation/Prompt.h"
 
 #include <QFile>
@@ -86,15 +85,12 @@ QString valueOf(const QString& line)
 
 } // namespace
 
-QString SettingsPath() { return appContext().exeFolder + QStringLiteral("cw.ini"); }
-
-bool SettingsFilePresent(bool showMessage)
+bool SettingsFilePresent(const QString& path, Prompt* prompt)
 {
-    const QString path = SettingsPath();
     if (QFileInfo::exists(path))
         return true;
-    if (showMessage)
-        ShowMessage(QStringLiteral("配置文件") + path + QStringLiteral(" 文件不存在！"));
+    if (prompt)
+        ShowMessage(*prompt, QStringLiteral("配置文件") + path + QStringLiteral(" 文件不存在！"));
     return false;
 }
 
@@ -143,9 +139,9 @@ bool DeleteSetting(const QString& file, const QString& section, const QString& k
     return writeLines(file, lines);
 }
 
-bool RunParamOn(const QString& key)
+bool RunParamOn(const QString& file, const QString& key)
 {
-    return ReadSetting(SettingsPath(), QStringLiteral("RunParams"), key, QStringLiteral("0")).trimmed()
+    return ReadSetting(file, QStringLiteral("RunParams"), key, QStringLiteral("0")).trimmed()
         == QLatin1String("0");
 }
 

@@ -6,10 +6,10 @@
 
 namespace korvel {
 
-// exeFolder + "cw.ini": the one settings file of an installation.
-QString SettingsPath();
-// Whether cw.ini exists; when not and showMessage is set, says so.
-bool SettingsFilePresent(bool showMessage);
+class Prompt;
+
+// Whether the settings file exists; when not and prompt is given, says so.
+bool SettingsFilePresent(const QString& file, Prompt* prompt);
 
 QString ReadSetting(const QString& file, const QString& section, const QString& key,
                     const QString& defaultValue);
@@ -21,6 +21,6 @@ bool SettingExists(const QString& file, const QString& section, const QString& k
 bool DeleteSetting(const QString& file, const QString& section, const QString& key);
 
 // A run parameter of [RunParams] is on when its value is "0", which is also the default.
-bool RunParamOn(const QString& key);
+bool RunParamOn(const QString& file, const QString& key);
 
 } // namespace korvel

@@ -21,10 +21,10 @@ bool isLetter(QChar c)
 }
 bool isSign(QChar c) { return c == QLatin1Char('+') || c == QLatin1Char('-'); }
 
-void say(const QString& label, const QString& text)
+void say(Prompt& prompt, const QString& label, const QString& text)
 {
     if (label != kNotGiven)
-        ShowMessage(text);
+        ShowMessage(prompt, text);
 }
 
 QString outOfRange(const QString& label, const QString& lowest, const QString& highest, bool hasLow, bool hasHigh)
@@ -74,36 +74,36 @@ bool FilterNumberKey(const QString& text, int caret, int selectionLength, int de
     return true;
 }
 
-bool CheckText(const QString& label, const QString& value, KeyKind kind, int minLength, int maxLength,
+bool CheckText(Prompt& prompt, const QString& label, const QString& value, KeyKind kind, int minLength, int maxLength,
                const QString& lowest, const QString& highest)
 {
     for (const QChar c : value) {
         if (kind == KeyKind::DigitsAndLetters && !isDigit(c) && !isLetter(c)) {
-            say(label, label + QStringLiteral("只能输入字母或数字!"));
+            say(prompt, label, label + QStringLiteral("只能输入字母或数字!"));
             return false;
         }
         if (kind == KeyKind::Letters && !isLetter(c)) {
-            say(label, label + QStringLiteral("只能输入字母!"));
+            say(prompt, label, label + QStringLiteral("只能输入字母!"));
             return false;
         }
         if (kind == KeyKind::Digits && !isDigit(c)) {
-            say(label, label + QStringLiteral("只能输入数字!"));
+            say(prompt, label, label + QStringLiteral("只能输入数字!"));
             return false;
         }
     }
-    return CheckTextRange(label, value, minLength, maxLength, lowest, highest);
+    return CheckTextRange(prompt, label, value, minLength, maxLength, lowest, highest);
 }
 
-bool CheckTextRange(const QString& label, const QString& value, int minLength, int maxLength, const QString& lowest,
+bool CheckTextRange(Prompt& prompt, const QString& label, const QString& value, int minLength, int maxLength, const QString& lowest,
                     const QString& highest)
 {
     const int length = GbkLength(value);
     if (minLength != -1 && length < minLength) {
-        say(label, label + QStringLiteral("太短,请检查!"));
+        say(prompt, label, label + QStringLiteral("太短,请检查!"));
         return false;
     }
     if (maxLength != -1 && length > maxLength) {
-        say(label, label + QStringLiteral("太长,请检查!"));
+        say(prompt, label, label + QStringLiteral("太长,请检查!"));
         return false;
     }
     // Bounds compare as text: they suit fixed-width codes and single digits.
@@ -112,7 +112,7 @@ bool CheckTextRange(const QString& label, const QString& value, int minLength, i
     const bool below = hasLow && QString::compare(value, lowest, Qt::CaseSensitive) < 0;
     const bool above = hasHigh && QString::compare(value, highest, Qt::CaseSensitive) > 0;
     if (below || above) {
-        say(label, outOfRange(label, lowest, highest, hasLow, hasHigh));
+        say(prompt, label, outOfRange(label, lowest, highest, hasLow, hasHigh));
         return false;
     }
     return true;
@@ -132,17 +132,17 @@ std::optional<double> ParseDecimal(const QString& text)
     return v;
 }
 
-bool CheckNumber(const QString& label, const QString& text, double lowest, double highest)
+bool CheckNumber(Prompt& prompt, const QString& label, const QString& text, double lowest, double highest)
 {
     const auto v = ParseDecimal(text);
     if (!v) {
-        say(label, label + QStringLiteral("为非法数值,请检查!"));
+        say(prompt, label, label + QStringLiteral("为非法数值,请检查!"));
         return false;
     }
     const bool hasLow = lowest != -1;
     const bool hasHigh = highest != -1;
     if ((hasLow && *v < lowest) || (hasHigh && *v > highest)) {
-        say(label, outOfRange(label, ShortestNumberText(lowest), ShortestNumberText(highest), hasLow, hasHigh));
+        say(prompt, label, outOfRange(label, ShortestNumberText(lowest), ShortestNumberText(highest), hasLow, hasHigh));
         return false;
     }
     return true;

@@ -8,6 +8,8 @@
 
 namespace korvel {
 
+class Prompt;
+
 inline constexpr QChar kKeyEscape = QChar(0x1b);
 inline constexpr QChar kKeyBackspace = QChar(0x08);
 
@@ -19,11 +21,11 @@ bool FilterKey(const QString& text, int caret, int selectionLength, KeyKind kind
 // True when the key may be typed into a number field with `decimals` places (0: no limit).
 bool FilterNumberKey(const QString& text, int caret, int selectionLength, int decimals, NumberKind kind, QChar key);
 
-bool CheckText(const QString& label, const QString& value, KeyKind kind, int minLength, int maxLength,
+bool CheckText(Prompt& prompt, const QString& label, const QString& value, KeyKind kind, int minLength, int maxLength,
                const QString& lowest, const QString& highest);
-bool CheckTextRange(const QString& label, const QString& value, int minLength, int maxLength, const QString& lowest,
+bool CheckTextRange(Prompt& prompt, const QString& label, const QString& value, int minLength, int maxLength, const QString& lowest,
                     const QString& highest);
-bool CheckNumber(const QString& label, const QString& text, double lowest, double highest);
+bool CheckNumber(Prompt& prompt, const QString& label, const QString& text, double lowest, double highest);
 
 // A decimal number in the form users type ("12", "-0.5", ".5", "+3."); empty when it is not one.
 std::optional<double> ParseDecimal(const QString& text);

@@ -356,14 +356,14 @@ BannerFrame NextBannerFrame(int previousStep, const QString& bannerText)
     return f;
 }
 
-EntryChecks DefaultEntryChecks(std::function<bool(const QString& module)> moduleBuilt)
+EntryChecks DefaultEntryChecks(const Session& s, std::function<bool(const QString& module)> moduleBuilt)
 {
     EntryChecks c;
-    c.checkRight = [](int parentCode, int entryCode) { return CheckRight(parentCode, entryCode); };
-    c.accountSetPresent = [](bool includePaused) {
+    c.checkRight = [s](int parentCode, int entryCode) { return CheckRight(s, parentCode, entryCode); };
+    c.accountSetPresent = [s](bool includePaused) {
         DatasetVar registry;
         QStringList names;
-        const bool present = LoadAccountSetPicker(registry, names, includePaused);
+        const bool present = LoadAccountSetPicker(registry, names, includePaused, s.app.systemDb(), s.prompt);
         CloseQuery(registry, true);
         return present;
     };
@@ -371,14 +371,14 @@ EntryChecks DefaultEntryChecks(std::function<bool(const QString& module)> module
     return c;
 }
 
-EntryOutcome DecideEntryOpen(const NavEntry& entry, const EntryChecks& checks)
+EntryOutcome DecideEntryOpen(const Session& s, const NavEntry& entry, const EntryChecks& checks)
 {
     if (!checks.checkRight(entry.parentCode, entry.entryCode))
         return EntryOutcome::RightRefused;
     if (entry.picker != Picker::None && !checks.accountSetPresent(entry.picker == Picker::All))
         return EntryOutcome::NoAccountSet;
     if (!checks.moduleBuilt(entry.module)) {
-        ShowMessage(kNotBuiltMessage);
+        ShowMessage(s.prompt, kNotBuiltMessage);
         return EntryOutcome::NotBuilt;
     }
     return EntryOutcome::Open;

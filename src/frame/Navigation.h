@@ -2,6 +2,7 @@
 // What the main window shows and decides, without the window: the six sections and their
 // entries, where each entry sits, the hover texts, the header and banner texts, and whether a
 // clicked entry may open its module.
+#include "foundation/AppContext.h"
 #include <QPoint>
 #include <QRect>
 #include <QString>
@@ -108,12 +109,12 @@ struct EntryChecks {
     std::function<bool(const QString& module)> moduleBuilt;
 };
 // Rights of the logged-in operator, the account-set registry, and the given module table.
-EntryChecks DefaultEntryChecks(std::function<bool(const QString& module)> moduleBuilt);
+EntryChecks DefaultEntryChecks(const Session& s, std::function<bool(const QString& module)> moduleBuilt);
 
 enum class EntryOutcome { RightRefused, NoAccountSet, NotBuilt, Open };
 inline const QString kNotBuiltMessage = QStringLiteral("该功能尚在开发中，暂不能使用。");
 // Rights, then the account-set picker where the module needs one, then whether the module
 // exists (when not, says kNotBuiltMessage).
-EntryOutcome DecideEntryOpen(const NavEntry& entry, const EntryChecks& checks);
+EntryOutcome DecideEntryOpen(const Session& s, const NavEntry& entry, const EntryChecks& checks);
 
 } // namespace korvel

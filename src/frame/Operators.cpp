@@ -11,19 +11,18 @@ namespace korvel {
 
 namespace {
 
-const QString kSys = QStringLiteral("cwSys.mdb");
 
 QString norm(const QString& s) { return s.trimmed().toLower(); }
 
 // Whether any account set names this operator as the maker of a voucher.
-bool isMakerOfVouchers(const QString& name)
+bool isMakerOfVouchers(const Session& s, const QString& name)
 {
     DatasetVar sets;
-    if (!OpenQuery(sets, kSys, QStringLiteral("select dbname from ztGL")))
+    if (!OpenQuery(sets, s.app.systemDb(), QStringLiteral("select dbname from ztGL")))
         return true;  // cannot tell: keep the name
     for (; !sets->eof(); sets->next()) {
         const QString db = sets->text(QStringLiteral("dbname")).trimmed();
-        if (db.isEmpty() || !AccountSetDbExists(db, false))
+        if (db.isEmpty() || !AccountSetDbExists(s.app.dataFile(db), nullptr))
             continue;
         const auto n = CountRecords(db, QStringLiteral("select id from pzGL where zdRen = ?1 limit 1"), {name});
         if (!n || *n > 0)
@@ -34,11 +33,11 @@ bool isMakerOfVouchers(const QString& name)
 
 } // namespace
 
-std::vector<Operator> LoadOperators(bool* readable)
+std::vector<Operator> LoadOperators(const Session& s, bool* readable)
 {
     std::vector<Operator> ops;
     DatasetVar ds;
-    const bool ok = OpenQuery(ds, kSys, QStringLiteral("select * from urGL order by rowid"));
+    const bool ok = OpenQuery(ds, s.app.systemDb(), QStringLiteral("select * from urGL order by rowid"));
     if (readable)
         *readable = ok;
     if (!ok)
@@ -87,127 +86,127 @@ bool PasswordMatches(const QString& hash, const QString& normalized)
     return crypto_pwhash_str_verify(h.constData(), pw.constData(), pw.size()) == 0;
 }
 
-std::optional<Operator> CheckLogin(const QString& code, const QString& password)
+std::optional<Operator> CheckLogin(const Session& s, const QString& code, const QString& password)
 {
     bool readable = false;
-    const auto ops = LoadOperators(&readable);
+    const auto ops = LoadOperators(s, &readable);
     if (!readable) {
-        ShowMessage(kOperatorsUnreadable);
+        ShowMessage(s.prompt, kOperatorsUnreadable);
         return std::nullopt;
     }
     if (ops.empty()) {
-        ShowMessage(QStringLiteral("系统中没有操作员，请点击[操作员管理]增加。"));
+        ShowMessage(s.prompt, QStringLiteral("系统中没有操作员，请点击[操作员管理]增加。"));
         return std::nullopt;
     }
     if (norm(code).isEmpty()) {
-        ShowMessage(QStringLiteral("请输入操作员代号。"));
+        ShowMessage(s.prompt, QStringLiteral("请输入操作员代号。"));
         return std::nullopt;
     }
     const auto op = FindOperator(ops, code);
     if (!op) {
-        ShowMessage(QStringLiteral("没有该操作员！"));
+        ShowMessage(s.prompt, QStringLiteral("没有该操作员！"));
         return std::nullopt;
     }
     if (!PasswordMatches(op->mm, NormalizePassword(password))) {
-        ShowMessage(QStringLiteral("密码错误！"));
+        ShowMessage(s.prompt, QStringLiteral("密码错误！"));
         return std::nullopt;
     }
     return op;
 }
 
-void LogIn(const Operator& op)
+void LogIn(const Session& s, const Operator& op)
 {
-    AppContext& ctx = appContext();
+    AppContext& ctx = s.app;
     ctx.userName = op.mc;
     ctx.userPasswordHash = op.mm;
     ctx.userIsAdmin = op.isAdmin;
     ctx.userRights = op.qx;
 }
 
-bool ChangePassword(const QString& code, const QString& newPassword)
+bool ChangePassword(const Session& s, const QString& code, const QString& newPassword)
 {
     const QString hash = HashPassword(NormalizePassword(newPassword));
     if (hash.isEmpty() && !NormalizePassword(newPassword).isEmpty())
         return false;
-    return ExecuteCommand(kSys, QStringLiteral("update urGL set mm = ?1 where lower(trim(bh)) = ?2"), {hash, norm(code)});
+    return ExecuteCommand(s.app.systemDb(), QStringLiteral("update urGL set mm = ?1 where lower(trim(bh)) = ?2"), {hash, norm(code)});
 }
 
-bool MayManageOperators(const QString& code, const QString& password)
+bool MayManageOperators(const Session& s, const QString& code, const QString& password)
 {
     // An unreadable table is not an empty one: it opens nothing.
     bool readable = false;
-    const auto ops = LoadOperators(&readable);
+    const auto ops = LoadOperators(s, &readable);
     if (!readable) {
-        ShowMessage(kOperatorsUnreadable);
+        ShowMessage(s.prompt, kOperatorsUnreadable);
         return false;
     }
     const bool anyPassword = std::any_of(ops.begin(), ops.end(), [](const Operator& o) { return !o.mm.isEmpty(); });
     if (ops.size() <= 1 && !anyPassword)
         return true;
-    const auto op = CheckLogin(code, password);
+    const auto op = CheckLogin(s, code, password);
     if (!op)
         return false;
     if (!op->isAdmin) {
-        ShowMessage(QStringLiteral("对不起，您不是管理员身份，无法进入。\n\n注：是否管理员身份，可由具有管理员身份的操作员\n\n"
+        ShowMessage(s.prompt, QStringLiteral("对不起，您不是管理员身份，无法进入。\n\n注：是否管理员身份，可由具有管理员身份的操作员\n\n"
                                    "　　进入登录界面的【操作员管理】处查看。"));
         return false;
     }
     return true;
 }
 
-bool SaveOperator(const QString& originalCode, const QString& code, const QString& name, const QString& password,
+bool SaveOperator(const Session& s, const QString& originalCode, const QString& code, const QString& name, const QString& password,
                   const QString& passwordAgain, bool isAdmin)
 {
     const QString bh = norm(code);
     const QString mc = norm(name);
     const bool adding = originalCode.isEmpty();
     if (bh.isEmpty() || mc.isEmpty()) {
-        ShowMessage(QStringLiteral("代号与名称必须输入"));
+        ShowMessage(s.prompt, QStringLiteral("代号与名称必须输入"));
         return false;
     }
     if (adding && NormalizePassword(password) != NormalizePassword(passwordAgain)) {
-        ShowMessage(QStringLiteral("两次密码不符"));
+        ShowMessage(s.prompt, QStringLiteral("两次密码不符"));
         return false;
     }
     bool readable = false;
-    const auto ops = LoadOperators(&readable);
+    const auto ops = LoadOperators(s, &readable);
     const auto self = adding ? std::nullopt : FindOperator(ops, originalCode);
     if (!readable || (!adding && !self)) {
-        ShowMessage(QStringLiteral("保存失败！"));
+        ShowMessage(s.prompt, QStringLiteral("保存失败！"));
         return false;
     }
     for (const Operator& o : ops) {
         if (self && o.bh == self->bh)
             continue;
         if (o.bh == bh || o.mc == mc) {
-            ShowMessage(QStringLiteral("代号和名称不能与现有用户重复！"));
+            ShowMessage(s.prompt, QStringLiteral("代号和名称不能与现有用户重复！"));
             return false;
         }
     }
     // Vouchers name their maker by name: renaming him would orphan them.
-    if (self && self->mc != mc && isMakerOfVouchers(self->mc)) {
-        ShowMessage(QStringLiteral("操作员【") + self->mc + QStringLiteral("】已在账套中填制了凭证，不能改名！"));
+    if (self && self->mc != mc && isMakerOfVouchers(s, self->mc)) {
+        ShowMessage(s.prompt, QStringLiteral("操作员【") + self->mc + QStringLiteral("】已在账套中填制了凭证，不能改名！"));
         return false;
     }
     const int admins = static_cast<int>(std::count_if(ops.begin(), ops.end(), [](const Operator& o) { return o.isAdmin; }));
     if (ops.empty() || (self && self->isAdmin && admins <= 1))
         isAdmin = true;
     const bool saved = adding
-        ? ExecuteCommand(kSys, QStringLiteral("insert into urGL (bh, mc, mm, IsAdmin, qx) values (?1, ?2, ?3, ?4, '')"),
+        ? ExecuteCommand(s.app.systemDb(), QStringLiteral("insert into urGL (bh, mc, mm, IsAdmin, qx) values (?1, ?2, ?3, ?4, '')"),
                          {bh, mc, HashPassword(NormalizePassword(password)), isAdmin})
-        : ExecuteCommand(kSys, QStringLiteral("update urGL set bh = ?1, mc = ?2, IsAdmin = ?3 where lower(trim(bh)) = ?4"),
+        : ExecuteCommand(s.app.systemDb(), QStringLiteral("update urGL set bh = ?1, mc = ?2, IsAdmin = ?3 where lower(trim(bh)) = ?4"),
                          {bh, mc, isAdmin, self->bh});
     if (!saved)
-        ShowMessage(QStringLiteral("保存失败！"));
+        ShowMessage(s.prompt, QStringLiteral("保存失败！"));
     return saved;
 }
 
-bool DeleteOperator(const QString& code)
+bool DeleteOperator(const Session& s, const QString& code)
 {
     bool readable = false;
-    const auto ops = LoadOperators(&readable);
+    const auto ops = LoadOperators(s, &readable);
     if (!readable) {
-        ShowMessage(kOperatorsUnreadable);
+        ShowMessage(s.prompt, kOperatorsUnreadable);
         return false;
     }
     const auto op = FindOperator(ops, code);
@@ -215,35 +214,35 @@ bool DeleteOperator(const QString& code)
         return false;
     const int admins = static_cast<int>(std::count_if(ops.begin(), ops.end(), [](const Operator& o) { return o.isAdmin; }));
     if (op->isAdmin && admins <= 1) {
-        ShowMessage(QStringLiteral("必须始终保持至少一个管理员，不能删除最后一个管理员！"));
+        ShowMessage(s.prompt, QStringLiteral("必须始终保持至少一个管理员，不能删除最后一个管理员！"));
         return false;
     }
-    if (op->mc == appContext().userName) {
-        ShowMessage(QStringLiteral("不能删除正在使用本软件的操作员！"));
+    if (op->mc == s.app.userName) {
+        ShowMessage(s.prompt, QStringLiteral("不能删除正在使用本软件的操作员！"));
         return false;
     }
-    if (!AskYesNo(QStringLiteral("确实要删除操作员【") + op->mc + QStringLiteral("】吗？")))
+    if (!AskYesNo(s.prompt, QStringLiteral("确实要删除操作员【") + op->mc + QStringLiteral("】吗？")))
         return false;
-    if (!ExecuteCommand(kSys, QStringLiteral("delete from urGL where lower(trim(bh)) = ?1"), {op->bh})) {
-        ShowMessage(QStringLiteral("删除失败！"));
+    if (!ExecuteCommand(s.app.systemDb(), QStringLiteral("delete from urGL where lower(trim(bh)) = ?1"), {op->bh})) {
+        ShowMessage(s.prompt, QStringLiteral("删除失败！"));
         return false;
     }
     return true;
 }
 
-bool SaveRights(const QString& code, const QString& rights)
+bool SaveRights(const Session& s, const QString& code, const QString& rights)
 {
-    return ExecuteCommand(kSys, QStringLiteral("update urGL set qx = ?1 where lower(trim(bh)) = ?2"),
+    return ExecuteCommand(s.app.systemDb(), QStringLiteral("update urGL set qx = ?1 where lower(trim(bh)) = ?2"),
                           {PadRights(rights), norm(code)});
 }
 
-bool ConfirmPassword(const QString& caption, const QString& label, bool exact)
+bool ConfirmPassword(const Session& s, const QString& caption, const QString& label, bool exact)
 {
-    const auto typed = prompt().askPassword(caption, label);
+    const auto typed = s.prompt.askPassword(caption, label);
     if (!typed)
         return false;
     const QString answer = exact ? *typed : typed->left(10).toLower();
-    return PasswordMatches(appContext().userPasswordHash, answer);
+    return PasswordMatches(s.app.userPasswordHash, answer);
 }
 
 } // namespace korvel

@@ -1,6 +1,7 @@
 #pragma once
 // Operators (urGL of cwSys.mdb): login, passwords, management. Codes, names and passwords are
 // trimmed and lower-cased; a password is kept only as a hash, an empty one stays empty.
+#include "foundation/AppContext.h"
 #include <QString>
 #include <optional>
 #include <vector>
@@ -16,7 +17,7 @@ struct Operator {
 };
 
 // The operators in table order; empty when cwSys.mdb cannot be read (readable tells which).
-std::vector<Operator> LoadOperators(bool* readable = nullptr);
+std::vector<Operator> LoadOperators(const Session& s, bool* readable = nullptr);
 // What is said when they cannot be read.
 inline const QString kOperatorsUnreadable = QStringLiteral("无法读取操作员数据(cwSys.mdb)！");
 std::optional<Operator> FindOperator(const std::vector<Operator>& ops, const QString& code);
@@ -28,28 +29,28 @@ bool PasswordMatches(const QString& hash, const QString& normalized);
 
 // Checks a login in the order users are told about: no operators, no code, unknown code, wrong
 // password. Returns the operator, or empty after showing the message.
-std::optional<Operator> CheckLogin(const QString& code, const QString& password);
+std::optional<Operator> CheckLogin(const Session& s, const QString& code, const QString& password);
 // Makes the operator the logged-in one.
-void LogIn(const Operator& op);
+void LogIn(const Session& s, const Operator& op);
 
-bool ChangePassword(const QString& code, const QString& newPassword);
+bool ChangePassword(const Session& s, const QString& code, const QString& newPassword);
 
 // Whether operator management may open for what is typed in the login dialog: freely while at
 // most one operator exists and nobody has a password; otherwise only for an administrator who
 // logs in correctly (the messages are shown).
-bool MayManageOperators(const QString& code, const QString& password);
+bool MayManageOperators(const Session& s, const QString& code, const QString& password);
 
 // Adds (originalCode empty) or modifies an operator. Shows the refusal and returns false when
 // the input cannot be saved. The first operator is always an administrator, and so is the only
 // one left. A name that already stands as maker on vouchers is not changed.
-bool SaveOperator(const QString& originalCode, const QString& code, const QString& name, const QString& password,
+bool SaveOperator(const Session& s, const QString& originalCode, const QString& code, const QString& name, const QString& password,
                   const QString& passwordAgain, bool isAdmin);
 // Asks first; refuses the last administrator and the operator logged in.
-bool DeleteOperator(const QString& code);
-bool SaveRights(const QString& code, const QString& rights);
+bool DeleteOperator(const Session& s, const QString& code);
+bool SaveRights(const Session& s, const QString& code, const QString& rights);
 
 // Asks the logged-in operator for his password again before a destructive operation. The answer
 // is compared on its first 10 characters, lower-cased; with exact, as typed.
-bool ConfirmPassword(const QString& caption, const QString& label, bool exact = false);
+bool ConfirmPassword(const Session& s, const QString& caption, const QString& label, bool exact = false);
 
 } // namespace korvel

@@ -105,12 +105,12 @@ QString RightRefusal(const QString& rights, int parentCode, int entryCode)
     return QString();
 }
 
-bool CheckRight(int parentCode, int entryCode)
+bool CheckRight(const Session& s, int parentCode, int entryCode)
 {
-    const QString refusal = RightRefusal(appContext().userRights, parentCode, entryCode);
+    const QString refusal = RightRefusal(s.app.userRights, parentCode, entryCode);
     if (refusal.isEmpty())
         return true;
-    ShowMessage(QStringLiteral("对不起！你没有") + refusal + QStringLiteral("的权限！"));
+    ShowMessage(s.prompt, QStringLiteral("对不起！你没有") + refusal + QStringLiteral("的权限！"));
     return false;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // Operators' rights: one fixed table of 62 entries and one rights string per operator, in
 // which character i is "0" when entry i is denied.
+#include "foundation/AppContext.h"
 #include <QString>
 #include <vector>
 
@@ -18,7 +19,7 @@ int RightPosition(int code);
 
 // Whether the logged-in operator (AppContext::userRights) holds both rights; when not, says
 // "对不起！你没有【…】的权限！". A code missing from the table is decided by the other one.
-bool CheckRight(int parentCode, int entryCode);
+bool CheckRight(const Session& s, int parentCode, int entryCode);
 // The refusal text, empty when the rights string grants both.
 QString RightRefusal(const QString& rights, int parentCode, int entryCode);
 

@@ -29,9 +29,9 @@ const std::vector<RunParamSwitch>& RunParamSwitches()
     return switches;
 }
 
-RunParamValues LoadRunParams()
+RunParamValues LoadRunParams(const Session& s)
 {
-    const QString ini = SettingsPath();
+    const QString ini = s.app.settingsFile();
     RunParamValues v;
     v.wpsFirst = ReadSetting(ini, kSection, QStringLiteral("XLS_WPS"), QStringLiteral("0")).trimmed() != QLatin1String("0");
     for (const RunParamSwitch& s : RunParamSwitches())
@@ -43,9 +43,9 @@ RunParamValues LoadRunParams()
     return v;
 }
 
-bool SaveRunParams(const RunParamValues& values)
+bool SaveRunParams(const Session& s, const RunParamValues& values)
 {
-    const QString ini = SettingsPath();
+    const QString ini = s.app.settingsFile();
     auto flag = [](bool on) { return on ? QStringLiteral("0") : QStringLiteral("1"); };
     bool ok = WriteSetting(ini, kSection, QStringLiteral("XLS_WPS"), flag(!values.wpsFirst));
     const auto& switches = RunParamSwitches();

@@ -1,6 +1,7 @@
 #pragma once
 // The switches of cw.ini [RunParams] as the run-parameters dialog shows them, and the input
 // methods a field can switch to.
+#include "foundation/AppContext.h"
 #include <QString>
 #include <QStringList>
 #include <vector>
@@ -20,9 +21,9 @@ struct RunParamValues {
     int inputMethod = 0;             // IME_chn; -1 when it is not a number
 };
 
-RunParamValues LoadRunParams();
+RunParamValues LoadRunParams(const Session& s);
 // Writes every key: "0" for ticked, "1" for unticked, the input method as a decimal number.
-bool SaveRunParams(const RunParamValues& values);
+bool SaveRunParams(const Session& s, const RunParamValues& values);
 
 // Input methods: "英语(美国)" (typing without composition) and, where the desktop has one, the
 // system input method. At most 10 entries, read once.

@@ -13,7 +13,7 @@ QString PeriodLabel(const AccountSetContext& ctx)
         .arg(ctx.jzMonth);
 }
 
-QString SelectAccountSet(Dataset& registry, int index, const QString& name, AccountSetContext& ctx)
+QString SelectAccountSet(const Session& s, Dataset& registry, int index, const QString& name, AccountSetContext& ctx)
 {
     if (index < 0)
         return QString();
@@ -26,7 +26,7 @@ QString SelectAccountSet(Dataset& registry, int index, const QString& name, Acco
         auto number = [&](const char* f) { return static_cast<int>(registry.integer(QString::fromLatin1(f))); };
         ctx.id = number("id");
         ctx.mc = text("mc");
-        ctx.dbname = text("dbname").trimmed();
+        ctx.dbname = s.app.dataFile(text("dbname"));
         ctx.dwmc = text("dwmc");
         ctx.dwzg = text("dwzg");
         ctx.dwkj = text("dwkj");
@@ -40,7 +40,7 @@ QString SelectAccountSet(Dataset& registry, int index, const QString& name, Acco
         ctx.bbXls = text("bbXls");
         break;
     }
-    if (!AccountSetDbExists(ctx.dbname, true))
+    if (!AccountSetDbExists(ctx.dbname, &s.prompt))
         ctx.dbname.clear();
     return PeriodLabel(ctx);
 }

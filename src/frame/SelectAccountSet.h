@@ -6,9 +6,9 @@
 namespace korvel {
 
 // index is the picker's current index (below 0: nothing chosen, nothing happens) and name its
-// text. Copies the matching registry row into ctx; dbname is cleared (with a message) when its
-// file is missing. Returns the period label "[启用年月:…;记账年月:…]", empty when nothing was chosen.
-QString SelectAccountSet(Dataset& registry, int index, const QString& name, AccountSetContext& ctx);
+// text. Copies the matching registry row into ctx, with dbname resolved under the data root;
+// dbname is cleared (with a message) when its file is missing. Returns the period label "[启用年月:…;记账年月:…]", empty when nothing was chosen.
+QString SelectAccountSet(const Session& s, Dataset& registry, int index, const QString& name, AccountSetContext& ctx);
 
 QString PeriodLabel(const AccountSetContext& ctx);
 

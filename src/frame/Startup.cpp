@@ -23,22 +23,22 @@ const QStringList kSystemDatabases = {QStringLiteral("cwFrm.mdb"), QStringLitera
 
 } // namespace
 
-void SetExeFolder(const QString& folder) { appContext().exeFolder = withSlash(QDir::cleanPath(folder)); }
+void SetExeFolder(const Session& s, const QString& folder) { s.app.exeFolder = withSlash(QDir::cleanPath(folder)); }
 
-bool CheckSettingsFile()
+bool CheckSettingsFile(const Session& s)
 {
-    if (QFileInfo::exists(SettingsPath()))
+    if (QFileInfo::exists(s.app.settingsFile()))
         return true;
-    ShowMessage(QStringLiteral("系统运行所必须的文件丢失，请确保：\n\n与  Korvel  同在一个文件夹中有个  cw.ini 文件！\n\n"
+    ShowMessage(s.prompt, QStringLiteral("系统运行所必须的文件丢失，请确保：\n\n与  Korvel  同在一个文件夹中有个  cw.ini 文件！\n\n"
                                "注：用新版的安装升级程序进行升级即可自动恢复该文件。"));
     return false;
 }
 
-void LoadSettings()
+void LoadSettings(const Session& s)
 {
-    AppContext& ctx = appContext();
+    AppContext& ctx = s.app;
     ctx.dataRoot = ctx.exeFolder;
-    const QString dir = ReadSetting(SettingsPath(), QStringLiteral("DATA"), QStringLiteral("DataRootDir"), ctx.dataRoot)
+    const QString dir = ReadSetting(s.app.settingsFile(), QStringLiteral("DATA"), QStringLiteral("DataRootDir"), ctx.dataRoot)
                             .trimmed();
     if (dir.isEmpty())
         return;
@@ -46,7 +46,7 @@ void LoadSettings()
         ctx.dataRoot = withSlash(dir);
         return;
     }
-    ShowMessage(QStringLiteral("配置文件:") + ctx.dataRoot + QStringLiteral("cw.ini  内容有误！其中的：") + "\n"
+    ShowMessage(s.prompt, QStringLiteral("配置文件:") + ctx.dataRoot + QStringLiteral("cw.ini  内容有误！其中的：") + "\n"
                 + QStringLiteral("[DATA] ") + "\n" + QStringLiteral("DataRootDir=   ") + "\n" + "\n"
                 + QStringLiteral("规定了Vardel财务软件的主文件夹的位置，") + "\n"
                 + QStringLiteral("而这里的 DataRootDir= 右边所代表的文件夹却不存在！") + "\n" + QStringLiteral("系统将用 ")
@@ -56,7 +56,7 @@ void LoadSettings()
 
 QString ForbiddenFolderCharacters() { return QStringLiteral("~#$%^&*()+-*/=,`\";!?[]<>{}|:'"); }
 
-bool CheckFolderName(const QString& folder)
+bool CheckFolderName(const Session& s, const QString& folder)
 {
     // The separators are not part of any folder name; the names themselves are tested.
     const QString names = QString(folder).remove(QLatin1Char('/'));
@@ -64,7 +64,7 @@ bool CheckFolderName(const QString& folder)
     for (const QChar c : forbidden) {
         if (!names.contains(c))
             continue;
-        ShowMessage(QStringLiteral("你把软件安装在以下的文件夹里：\n\n") + folder + "\n\n\n"
+        ShowMessage(s.prompt, QStringLiteral("你把软件安装在以下的文件夹里：\n\n") + folder + "\n\n\n"
                     + QStringLiteral("文件夹名称只允许包含：汉字、英文字母、数字，") + "\n"
                     + QStringLiteral("而不能包含以下奇怪的字符：") + "\n\n" + forbidden + "\n\n\n"
                     + QStringLiteral("但你的文件夹名称中有一个奇怪字符是  ") + c + "\n\n\n"
@@ -75,28 +75,28 @@ bool CheckFolderName(const QString& folder)
     return true;
 }
 
-bool CheckSystemDatabases()
+bool CheckSystemDatabases(const Session& s)
 {
-    const QString root = appContext().dataRoot;
+    const QString root = s.app.dataRoot;
     for (const QString& name : kSystemDatabases) {
         if (QFileInfo::exists(root + name))
             continue;
-        ShowMessage(QStringLiteral("系统运行所必须的文件丢失，请确保\n\n文件夹 ") + root + QStringLiteral(" 下存在以下全部文件：")
+        ShowMessage(s.prompt, QStringLiteral("系统运行所必须的文件丢失，请确保\n\n文件夹 ") + root + QStringLiteral(" 下存在以下全部文件：")
                     + "\n" + "\n" + QStringLiteral("cwFrm.mdb、cwSys.mdb、cwWrk.mdb"));
         return false;
     }
     return true;
 }
 
-bool UpgradeCheck()
+bool UpgradeCheck(const Session& s)
 {
-    const QString ini = SettingsPath();
+    const QString ini = s.app.settingsFile();
     const QString upgrade = ReadSetting(ini, QStringLiteral("general"), QStringLiteral("upgrade"), QStringLiteral("0")).trimmed();
     const QString ver = ReadSetting(ini, QStringLiteral("general"), QStringLiteral("ver"), QStringLiteral("0")).trimmed();
     if (upgrade == QLatin1String("0") && ver == QLatin1String("82"))
         return true;
     if (!ObjectExists(QStringLiteral("cwWrk.mdb"), QStringLiteral("kmj8"), ObjectKind::StoredQuery)) {
-        ShowMessage(QStringLiteral("您的系统数据[cwWrk.mdb]不正确（可能是由不正确的升级导致的），\r\r处理方法：\r\r"
+        ShowMessage(s.prompt, QStringLiteral("您的系统数据[cwWrk.mdb]不正确（可能是由不正确的升级导致的），\r\r处理方法：\r\r"
                                    "先用新版本再次升级（将自动解决该问题）。\r然后再运行财务软件。"));
         return false;
     }
@@ -109,13 +109,13 @@ bool UpgradeCheck()
     }
     // Upgrading the data of existing account sets is not part of this version: say so rather
     // than mark the data current.
-    ShowMessage(QStringLiteral("本版本尚不能升级已有账套的数据，请用新版本升级。"));
+    ShowMessage(s.prompt, QStringLiteral("本版本尚不能升级已有账套的数据，请用新版本升级。"));
     return false;
 }
 
-void MoveReportFiles()
+void MoveReportFiles(const Session& s)
 {
-    const QString root = appContext().dataRoot;
+    const QString root = s.app.dataRoot;
     const QString folder = root + QStringLiteral("报表");
     if (QFileInfo(folder).isDir())
         return;
@@ -130,32 +130,32 @@ void MoveReportFiles()
     }
 }
 
-void ResolveReportRoot()
+void ResolveReportRoot(const Session& s)
 {
-    AppContext& ctx = appContext();
+    AppContext& ctx = s.app;
     ctx.reportRoot = ctx.dataRoot;
     if (QFileInfo(ctx.dataRoot + QStringLiteral("报表")).isDir())
         ctx.reportRoot = ctx.dataRoot + QStringLiteral("报表/");
 }
 
-bool RunStartupChecks(const QString& exeFolder)
+bool RunStartupChecks(const Session& s, const QString& exeFolder)
 {
-    SetExeFolder(exeFolder);
-    if (!CheckSettingsFile())
+    SetExeFolder(s, exeFolder);
+    if (!CheckSettingsFile(s))
         return false;
-    LoadSettings();
-    if (!CheckFolderName(appContext().dataRoot) || !CheckSystemDatabases())
+    LoadSettings(s);
+    if (!CheckFolderName(s, s.app.dataRoot) || !CheckSystemDatabases(s))
         return false;
-    if (!UpgradeCheck())
-        ShowMessage(QStringLiteral("系统有误(可能是由不正确的升级导致的)，请完整升级到最新版本！\n\n以下仍将进入系统，但某些地方可能无法正确运行！"));
-    MoveReportFiles();
-    ResolveReportRoot();
+    if (!UpgradeCheck(s))
+        ShowMessage(s.prompt, QStringLiteral("系统有误(可能是由不正确的升级导致的)，请完整升级到最新版本！\n\n以下仍将进入系统，但某些地方可能无法正确运行！"));
+    MoveReportFiles(s);
+    ResolveReportRoot(s);
     return true;
 }
 
-int CountAccountSetFiles()
+int CountAccountSetFiles(const Session& s)
 {
-    const QDir dir(appContext().dataRoot);
+    const QDir dir(s.app.dataRoot);
     int n = 0;
     for (const QString& name : dir.entryList({QStringLiteral("cw*.mdb")}, QDir::Files)) {
         const bool system = std::any_of(kSystemDatabases.begin(), kSystemDatabases.end(),
@@ -166,10 +166,10 @@ int CountAccountSetFiles()
     return n;
 }
 
-void ShowNoAccountSetHint()
+void ShowNoAccountSetHint(const Session& s)
 {
-    if (CountAccountSetFiles() < 1)
-        ShowMessage(QStringLiteral("系统中没有账套，现在可去：\r\r１、【账套管理－－创建新账套】处创建一个账套；或\r\r"
+    if (CountAccountSetFiles(s) < 1)
+        ShowMessage(s.prompt, QStringLiteral("系统中没有账套，现在可去：\r\r１、【账套管理－－创建新账套】处创建一个账套；或\r\r"
                                    "２、点击左下【看演示、学操作】，先学习如何操作本软件。"));
 }
 

@@ -1,34 +1,35 @@
 #pragma once
 // The start-up of the program, one function per step. Every step that refuses to go on has
 // already told the user why.
+#include "foundation/AppContext.h"
 #include <QString>
 
 namespace korvel {
 
 // exeFolder from the executable's folder, with a trailing "/".
-void SetExeFolder(const QString& folder);
+void SetExeFolder(const Session& s, const QString& folder);
 // Missing cw.ini: says so; the program must end.
-bool CheckSettingsFile();
+bool CheckSettingsFile(const Session& s);
 // Data root from [DATA] DataRootDir, or the executable folder.
-void LoadSettings();
+void LoadSettings(const Session& s);
 // False (with the message) when a folder name of the path holds a forbidden character.
-bool CheckFolderName(const QString& folder);
+bool CheckFolderName(const Session& s, const QString& folder);
 // The characters a data-root folder name must not hold, in the order they are tested.
 QString ForbiddenFolderCharacters();
 // False (with the message) when cwFrm.mdb, cwSys.mdb or cwWrk.mdb is missing from the data root.
-bool CheckSystemDatabases();
+bool CheckSystemDatabases(const Session& s);
 // Whether the data are current; false when an upgrade is needed and did not happen.
-bool UpgradeCheck();
+bool UpgradeCheck(const Session& s);
 // Moves report workbooks of older installations from the data root into its 报表 folder.
-void MoveReportFiles();
-void ResolveReportRoot();
+void MoveReportFiles(const Session& s);
+void ResolveReportRoot(const Session& s);
 
 // Steps 2 to 9 of start-up: false when the program must end.
-bool RunStartupChecks(const QString& exeFolder);
+bool RunStartupChecks(const Session& s, const QString& exeFolder);
 
 // Number of account-set databases (cw*.mdb other than the three system databases) in the data root.
-int CountAccountSetFiles();
+int CountAccountSetFiles(const Session& s);
 // After login: the hint for an installation without account sets.
-void ShowNoAccountSetHint();
+void ShowNoAccountSetHint(const Session& s);
 
 } // namespace korvel

@@ -1,10 +1,10 @@
 // Korvel: the windowed program.
 #include "books/BooksFunctions.h"
 #include "foundation/AppContext.h"
-#include "widgets/DialogPrompt.h"
-#include "frame/ui/MyLogin.h"
 #include "frame/Startup.h"
+#include "frame/ui/MyLogin.h"
 #include "shell/myMain.h"
+#include "widgets/DialogPrompt.h"
 
 #include <QApplication>
 #include <QFont>
@@ -15,23 +15,27 @@ int main(int argc, char** argv)
     korvel::EnableBooksFunctions();
     QApplication::setApplicationName(korvel::kAppTitle);
     QApplication::setApplicationDisplayName(korvel::kAppTitle);
-    korvel::installPrompt(std::make_unique<korvel::DialogPrompt>());
     // Printed layouts name the classic Chinese fonts; the installed CJK font stands in for them.
     for (const char* family : {"宋体", "新宋体", "SimSun", "NSimSun"})
         QFont::insertSubstitution(QString::fromUtf8(family), QStringLiteral("WenQuanYi Micro Hei"));
 
-    if (!korvel::RunStartupChecks(QCoreApplication::applicationDirPath()))
+    // The process's working context and the way to the operator: everything below gets them.
+    korvel::AppContext context;
+    korvel::DialogPrompt prompt;
+    const korvel::Session session{context, prompt};
+    if (!korvel::RunStartupChecks(session, QCoreApplication::applicationDirPath()))
         return 1;
 
-    korvel::TfrmMain main;
+    const korvel::ModuleRegistry modules = korvel::NavigationModules();
+    korvel::TfrmMain main(session, modules);
     {
-        korvel::TfrmLogin login;
+        korvel::TfrmLogin login(session);
         login.exec();
     }
     // Leaving the login dialog without logging in ends the program.
-    if (korvel::appContext().userName.isEmpty())
+    if (context.userName.isEmpty())
         return 0;
     main.show();
-    korvel::ShowNoAccountSetHint();
+    korvel::ShowNoAccountSetHint(session);
     return app.exec();
 }

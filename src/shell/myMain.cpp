@@ -1,12 +1,10 @@
 #include "shell/myMain.h"
 
-#include "foundation/AppContext.h"
-#include "frame/ui/MyParams.h"
+#include "basics/ui/BasicsModules.h"
+#include "datastore/ui/DatastoreModules.h"
 #include "foundation/Prompt.h"
 #include "foundation/Settings.h"
-#include "datastore/ui/MyScZt.h"
-#include "datastore/ui/MyZtAdd.h"
-#include "basics/ui/MyQtZy.h"
+#include "frame/ui/FrameModules.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -33,18 +31,14 @@ static void initIconResource() { Q_INIT_RESOURCE(icons); }
 
 namespace korvel {
 
-const std::map<QString, ModuleFactory>& NavigationModules()
+ModuleRegistry NavigationModules()
 {
-    static const std::map<QString, ModuleFactory> modules = {
-        {QStringLiteral("TfrmParams"), [](QWidget* p) -> QDialog* { return new TfrmParams(p); }},
-        {QStringLiteral("TfrmScZt"), [](QWidget* p) -> QDialog* { return new TfrmScZt(p); }},
-        {QStringLiteral("TfrmZtAdd"), [](QWidget* p) -> QDialog* { return new TfrmZtAdd(p); }},
-        {QStringLiteral("TfrmQtZy"), [](QWidget* p) -> QDialog* { return new TfrmQtZy(p); }},
-    };
-    return modules;
+    ModuleRegistry registry;
+    RegisterFrameModules(registry);
+    RegisterDatastoreModules(registry);
+    RegisterBasicsModules(registry);
+    return registry;
 }
-
-bool NavigationModuleBuilt(const QString& module) { return NavigationModules().count(module) > 0; }
 
 // The flow arrows between the entries of a section, drawn under the entry places.
 class FlowArrows : public QWidget {
@@ -152,8 +146,8 @@ QString sectionStyle(bool current)
 
 } // namespace
 
-TfrmMain::TfrmMain(QWidget* parent)
-    : QMainWindow(parent)
+TfrmMain::TfrmMain(const Session& session, const ModuleRegistry& modules, QWidget* parent)
+    : QMainWindow(parent), session_(session), modules_(modules)
 {
     initIconResource();
     setWindowTitle(kAppTitle);
@@ -247,7 +241,7 @@ TfrmMain::TfrmMain(QWidget* parent)
     grid->setColumnStretch(1, 1);
     setCentralWidget(central);
 
-    const HeaderTexts texts = HeaderFromAgent(ReadAgentInfo(SettingsPath()));
+    const HeaderTexts texts = HeaderFromAgent(ReadAgentInfo(session_.app.settingsFile()));
     lblHeader->setText(texts.header);
     bannerText_ = texts.banner;
     showGeneralIntroduction();
@@ -321,7 +315,7 @@ EntryOutcome TfrmMain::openEntry(int section, int index)
         return EntryOutcome::NotBuilt;
     stopBanner();
     // When a check refuses, the banner comes back with the next activation of the window.
-    const EntryOutcome outcome = DecideEntryOpen(*e, DefaultEntryChecks(NavigationModuleBuilt));
+    const EntryOutcome outcome = DecideEntryOpen(session_, *e, DefaultEntryChecks(session_, [this](const QString& m) { return modules_.has(m); }));
     if (outcome == EntryOutcome::Open) {
         runModule(e->module);
         startBanner();
@@ -331,15 +325,13 @@ EntryOutcome TfrmMain::openEntry(int section, int index)
 
 bool TfrmMain::runModule(const QString& module)
 {
-    const auto it = NavigationModules().find(module);
-    if (it == NavigationModules().end())
+    std::unique_ptr<QDialog> window = modules_.create(module, session_, this);
+    if (!window)
         return false;
     moduleOpen_ = true;
     stopBanner();
-    {
-        std::unique_ptr<QDialog> window(it->second(this));
-        window->exec();
-    }
+    window->exec();
+    window.reset();
     // The shared account and auxiliary-account pickers are to be dropped here once they exist,
     // so that their lists are read afresh next time.
     moduleOpen_ = false;
@@ -375,19 +367,19 @@ void TfrmMain::openDataFolder()
 {
     stopBanner();
     if (!runModule(QStringLiteral("TfrmDspDir")))
-        ShowMessage(kNotBuiltMessage);
+        ShowMessage(session_.prompt, kNotBuiltMessage);
     startBanner();
 }
 
 void TfrmMain::openDemonstration()
 {
-    const auto it = NavigationModules().find(QStringLiteral("TfrmDemo"));
-    if (it == NavigationModules().end()) {
-        ShowMessage(kNotBuiltMessage);
+    std::unique_ptr<QDialog> made = modules_.create(QStringLiteral("TfrmDemo"), session_, this);
+    if (!made) {
+        ShowMessage(session_.prompt, kNotBuiltMessage);
         return;
     }
     // Not modal: it works the other windows while it runs; the banner rests meanwhile.
-    QDialog* demo = it->second(this);
+    QDialog* demo = made.release();
     demo->setAttribute(Qt::WA_DeleteOnClose);
     demo->move(lblSections[0]->mapToGlobal(QPoint(0, 0)).x(), pnlCentral->mapToGlobal(QPoint(0, 0)).y());
     demoRunning_ = true;
@@ -401,9 +393,9 @@ void TfrmMain::openDemonstration()
 
 void TfrmMain::openManual()
 {
-    const QString path = appContext().dataRoot + ManualFileName();
+    const QString path = session_.app.dataRoot + ManualFileName();
     if (!QFileInfo::exists(path)) {
-        ShowMessage(ManualMissingMessage(path));
+        ShowMessage(session_.prompt, ManualMissingMessage(path));
         return;
     }
     QDesktopServices::openUrl(QUrl::fromLocalFile(path));
@@ -451,7 +443,7 @@ bool TfrmMain::eventFilter(QObject* watched, QEvent* event)
             if (link == lblDemo)
                 showHelpText(DemoLinkText(), false);
             else if (link == lblUDisk)
-                showHelpText(RemovableDriveLinkText(appContext().exeFolder), false);
+                showHelpText(RemovableDriveLinkText(session_.app.exeFolder), false);
             else if (link == lblManual)
                 showHelpText(ManualLinkText(), false);
         } else if (type == QEvent::Leave) {
@@ -464,7 +456,7 @@ bool TfrmMain::eventFilter(QObject* watched, QEvent* event)
             else if (link == lblDemo)
                 openDemonstration();
             else if (link == lblUDisk)
-                ShowMessage(RemovableDriveMessage());
+                ShowMessage(session_.prompt, RemovableDriveMessage());
             else
                 openManual();
             return true;
@@ -484,7 +476,7 @@ bool TfrmMain::event(QEvent* event)
 
 void TfrmMain::showEvent(QShowEvent* event)
 {
-    lblDataRoot->setText(DataRootLine(appContext().userName, appContext().dataRoot));
+    lblDataRoot->setText(DataRootLine(session_.app.userName, session_.app.dataRoot));
     QMainWindow::showEvent(event);
     startBanner();
 }

@@ -1,12 +1,12 @@
 #pragma once
 // The main window: the program's only menu. Six sections on the left; pointing at one shows its
 // entries in the central panel, clicking an entry's icon opens its module window modally.
+#include "foundation/AppContext.h"
 #include "frame/Navigation.h"
+#include "widgets/ModuleRegistry.h"
 
 #include <QMainWindow>
 #include <array>
-#include <functional>
-#include <map>
 
 class QDialog;
 class QLabel;
@@ -15,18 +15,15 @@ class QTimer;
 
 namespace korvel {
 
-// The module windows the navigation can open, by window class. A module that lands adds its
-// line here; an entry whose module is missing says it is still being built.
-using ModuleFactory = std::function<QDialog*(QWidget* parent)>;
-const std::map<QString, ModuleFactory>& NavigationModules();
-bool NavigationModuleBuilt(const QString& module);
+// The module windows of every subsystem that the navigation opens.
+ModuleRegistry NavigationModules();
 
 class FlowArrows;
 
 class TfrmMain : public QMainWindow {
     Q_OBJECT
 public:
-    explicit TfrmMain(QWidget* parent = nullptr);
+    TfrmMain(const Session& session, const ModuleRegistry& modules, QWidget* parent = nullptr);
 
     // What pointing at a section, pointing at an entry caption and clicking an icon do.
     void hoverSection(int section);
@@ -76,6 +73,10 @@ private:
     bool moduleOpen_ = false;
     bool demoRunning_ = false;
     bool bannerHovered_ = false;
+
+private:
+    Session session_;
+    const ModuleRegistry& modules_;
 };
 
 } // namespace korvel

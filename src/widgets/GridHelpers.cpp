@@ -38,12 +38,12 @@ void SortGridByColumn(QTableWidget* grid, int column, SortMode mode)
     QGuiApplication::restoreOverrideCursor();
 }
 
-void CopyCellToClipboard(const QString& text)
+void CopyCellToClipboard(Prompt& prompt, const QString& text)
 {
     if (text.trimmed().isEmpty())
         return;
     QGuiApplication::clipboard()->setText(text);
-    ShowMessage(QStringLiteral("已将当前格子的内容：") + text + QStringLiteral("\r") + QStringLiteral("\r")
+    ShowMessage(prompt, QStringLiteral("已将当前格子的内容：") + text + QStringLiteral("\r") + QStringLiteral("\r")
                 + QStringLiteral("复制到剪贴板，可粘贴到需要的位置。"));
 }
 

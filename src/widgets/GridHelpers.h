@@ -8,9 +8,11 @@ class QTableWidget;
 
 namespace korvel {
 
+class Prompt;
+
 // Sorts the grid's rows by one column; afterwards the first row is current.
 void SortGridByColumn(QTableWidget* grid, int column, SortMode mode);
 // Puts a non-blank text on the clipboard and says so.
-void CopyCellToClipboard(const QString& text);
+void CopyCellToClipboard(Prompt& prompt, const QString& text);
 
 } // namespace korvel

@@ -5,6 +5,7 @@
 #include "basics/ui/MySelectKm2.h"
 #include "basics/QuickCodes.h"
 #include "basics/QuickPick.h"
+#include "support/TestSession.h"
 #include "support/Book.h"
 #include "support/ScriptedPrompt.h"
 
@@ -19,17 +20,21 @@
 #include <gtest/gtest.h>
 
 using namespace korvel;
+using korvel::test::session;
+using korvel::test::testContext;
 using korvel::test::AccountRow;
 using korvel::test::Book;
 using korvel::test::PromptGuard;
 
 namespace {
 
-void resetPickMemory()
+PickerState& pickers()
 {
-    select2Memory() = Select2Memory{};
-    selectKmMemory() = SelectKmMemory{};
+    static PickerState state;
+    return state;
 }
+
+void resetPickMemory() { pickers() = PickerState{}; }
 
 void codeAccounts(Book& b)
 {
@@ -117,7 +122,7 @@ TEST(QuickPick, AccountPickerFiltersByCodePinyinWubiAndName)
     resetPickMemory();
     Book b;
     smallChart(b);
-    TfrmSelectKm2 dlg;
+    TfrmSelectKm2 dlg(session(), pickers());
     dlg.database = b.file();
     dlg.show();
     EXPECT_EQ(dlg.windowTitle(), QStringLiteral("科目选择"));
@@ -153,7 +158,7 @@ TEST(QuickPick, AccountPickerKeysConfirmAndRemember)
     PromptGuard p;
     Book b;
     smallChart(b);
-    TfrmSelectKm2 dlg;
+    TfrmSelectKm2 dlg(session(), pickers());
     dlg.database = b.file();
     dlg.show();
     QTest::keyClicks(dlg.edtInput, QStringLiteral("yx"));
@@ -174,7 +179,7 @@ TEST(QuickPick, AccountPickerKeysConfirmAndRemember)
     EXPECT_FALSE(dlg.isVisible());
     EXPECT_EQ(dlg.dataset()->text(QStringLiteral("dm")), QStringLiteral("100202"));
     EXPECT_EQ(dlg.dataset()->text(QStringLiteral("mc")), QStringLiteral("建设银行"));
-    EXPECT_EQ(selectKmMemory().currentRow, 1);
+    EXPECT_EQ(pickers().selectKm.currentRow, 1);
 
     // Shown again without a reload: the same filter and cursor.
     dlg.picked = false;
@@ -187,12 +192,12 @@ TEST(QuickPick, AccountPickerKeysConfirmAndRemember)
 
     // A reload reads the chart again and empties the filter; a vanished row falls back to row 1.
     b.db().exec(QStringLiteral("delete from kjkmGL where dm <> '1001'"));
-    selectKmMemory().reload = true;
+    pickers().selectKm.reload = true;
     dlg.show();
     EXPECT_EQ(dlg.edtInput->text(), QString());
     EXPECT_EQ(shownCodes(dlg), QStringList{"1001"});
     EXPECT_EQ(dlg.currentRow(), 0);
-    EXPECT_FALSE(selectKmMemory().reload);
+    EXPECT_FALSE(pickers().selectKm.reload);
     // Nothing to pick: the flag stays cleared.
     QTest::keyClicks(dlg.edtInput, QStringLiteral("zzz"));
     dlg.btnOK->click();
@@ -206,15 +211,15 @@ TEST(QuickPick, FirstUseHintAndEditorHook)
     Book b;
     smallChart(b);
     {
-        TfrmSelectKm2 first;
+        TfrmSelectKm2 first(session(), pickers());
         first.database = b.file();
         first.show();
         EXPECT_TRUE(first.helpShown());
         EXPECT_TRUE(first.lblHelp->text().startsWith(QStringLiteral(" ● 你可以在输入框中输入与[名称]栏对应的拼音码、五笔码、代码。")));
-        EXPECT_EQ(ReadSetting(SettingsPath(), QStringLiteral("First"), QStringLiteral("First_select_kj"), QString()),
+        EXPECT_EQ(ReadSetting(testContext().settingsFile(), QStringLiteral("First"), QStringLiteral("First_select_kj"), QString()),
                   QStringLiteral("1"));
     }
-    TfrmSelectKm2 dlg;
+    TfrmSelectKm2 dlg(session(), pickers());
     dlg.database = b.file();
     dlg.show();
     EXPECT_FALSE(dlg.helpShown());
@@ -232,16 +237,16 @@ TEST(QuickPick, FirstUseHintAndEditorHook)
     EXPECT_EQ(changed.count(), 0);
 
     // An editor that ran: the chart is read again and the caller told.
-    const ChartEditorOpener saved = chartEditorOpener();
+    const ChartEditorOpener saved = pickers().chartEditor;
     QString openedFor;
-    chartEditorOpener() = [&](QWidget*, const QString& set) {
+    pickers().chartEditor = [&](QWidget*, const QString& set) {
         openedFor = set;
         b.account(AccountRow{QStringLiteral("6605"), QStringLiteral("研发费用")});
         return true;
     };
     dlg.accountSetName = QStringLiteral("测试账套");
     dlg.btnAdd->click();
-    chartEditorOpener() = saved;
+    pickers().chartEditor = saved;
     EXPECT_EQ(openedFor, QStringLiteral("测试账套"));
     EXPECT_EQ(changed.count(), 1);
     EXPECT_TRUE(shownCodes(dlg).contains(QStringLiteral("6605")));
@@ -259,7 +264,7 @@ TEST(QuickPick, GenericPickerRemembersFilterPerContextAndKind)
     codedAux(b, 1, QStringLiteral("张三"));
     codedAux(b, 2, QStringLiteral("李四"));
 
-    TfrmSelect2 dlg;
+    TfrmSelect2 dlg(session(), pickers());
     dlg.request = auxRequest(b, QStringLiteral("7"));
     dlg.show();
     EXPECT_TRUE(dlg.btnAdd->isVisible());
@@ -273,7 +278,7 @@ TEST(QuickPick, GenericPickerRemembersFilterPerContextAndKind)
     QTest::keyClick(dlg.grid, Qt::Key_Enter);
     ASSERT_TRUE(dlg.picked);
     EXPECT_EQ(dlg.dataset()->text(QStringLiteral("mc")), QStringLiteral("北京燕莎"));
-    EXPECT_EQ(select2Memory().kind, QStringLiteral("单位"));
+    EXPECT_EQ(pickers().select2.kind, QStringLiteral("单位"));
 
     // Another line of an account of the same kind: the last filter and cursor.
     dlg.picked = false;
@@ -340,7 +345,7 @@ TEST(QuickPick, FilteringFiveThousandRowsIsInstant)
     }
 
     // The window, typing one key at a time.
-    TfrmSelectKm2 dlg;
+    TfrmSelectKm2 dlg(session(), pickers());
     dlg.database = b.file();
     dlg.show();
     ASSERT_EQ(dlg.visibleRowCount(), 5000);

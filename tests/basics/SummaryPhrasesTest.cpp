@@ -3,6 +3,7 @@
 #include "basics/ui/MySelect2.h"
 #include "basics/QuickPick.h"
 #include "basics/SummaryPhrases.h"
+#include "support/TestSession.h"
 #include "support/ScriptedPrompt.h"
 #include "support/TempDataRoot.h"
 
@@ -13,10 +14,18 @@
 #include <gtest/gtest.h>
 
 using namespace korvel;
+using korvel::test::session;
+using korvel::test::testContext;
 using korvel::test::PromptGuard;
 using korvel::test::TempDataRoot;
 
 namespace {
+
+PickerState& pickers()
+{
+    static PickerState state;
+    return state;
+}
 
 // Rows of zyGL as "mc|py|wb", ordered by mc.
 QStringList phrases()
@@ -37,14 +46,14 @@ TEST(SummaryPhrases, AddingTwiceSaysItIsThere)
     PromptGuard p;
     ExecuteSql(kPhrasesDb, QStringLiteral("delete from zyGL"));
     const QString text = QStringLiteral("付O'Brien差旅费");
-    EXPECT_EQ(AddSummaryPhrase(text), AddPhraseResult::Added);
-    EXPECT_EQ(AddSummaryPhrase(QStringLiteral(" ") + text + QStringLiteral(" ")), AddPhraseResult::AlreadyThere);
-    EXPECT_EQ(AddSummaryPhrase(QStringLiteral("  ")), AddPhraseResult::Failed);
+    EXPECT_EQ(AddSummaryPhrase(session(), text), AddPhraseResult::Added);
+    EXPECT_EQ(AddSummaryPhrase(session(), QStringLiteral(" ") + text + QStringLiteral(" ")), AddPhraseResult::AlreadyThere);
+    EXPECT_EQ(AddSummaryPhrase(session(), QStringLiteral("  ")), AddPhraseResult::Failed);
     EXPECT_EQ(p->messages, (QStringList{QStringLiteral("摘要保存完毕！"), QStringLiteral("摘要库中已经有此摘要：[") + text + QLatin1Char(']')}));
     EXPECT_EQ(phrases(), QStringList{text + QStringLiteral("|fo'bri|wo'bri")});
 
     // The quick pick finds it by its code.
-    TfrmSelect2 dlg;
+    TfrmSelect2 dlg(session(), pickers());
     dlg.request.database = kPhrasesDb;
     dlg.request.query = kPhrasesForPick;
     dlg.request.contextKey = QStringLiteral("pzsr_zy");
@@ -62,10 +71,10 @@ TEST(SummaryPhrases, RefreshFillsOnlyEmptyCodes)
     ExecuteSql(kPhrasesDb, QStringLiteral("delete from zyGL"));
     ExecuteSql(kPhrasesDb, QStringLiteral("insert into zyGL (mc, py, wb) values "
                                           "('北京出差', '', ''), ('管理费用', 'keep', ' '), ('工资', null, 'x9'), ('固定资产', 'a', 'b')"));
-    EXPECT_EQ(RefreshPhraseCodes(), 3);
+    EXPECT_EQ(RefreshPhraseCodes(session()), 3);
     EXPECT_EQ(phrases(), (QStringList{QStringLiteral("北京出差|bjcc|uybu"), QStringLiteral("工资|gz|x9"),
                                       QStringLiteral("固定资产|a|b"), QStringLiteral("管理费用|keep|tgxe")}));
-    EXPECT_EQ(RefreshPhraseCodes(), 0);
+    EXPECT_EQ(RefreshPhraseCodes(session()), 0);
     EXPECT_TRUE(p->messages.isEmpty());
 }
 
@@ -75,7 +84,7 @@ TEST(SummaryPhrases, MaintenanceWindow)
     PromptGuard p;
     ExecuteSql(kPhrasesDb, QStringLiteral("delete from zyGL"));
     ExecuteSql(kPhrasesDb, QStringLiteral("insert into zyGL (mc, py, wb) values ('工资', 'gz', 'aw'), ('北京出差', 'bjcc', 'uybu')"));
-    TfrmQtZy w;
+    TfrmQtZy w(session());
     w.show();
     EXPECT_EQ(w.windowTitle(), QStringLiteral("摘要维护"));
     auto* m = w.grid->model();

@@ -1,5 +1,6 @@
 #include "widgets/GridHelpers.h"
 
+#include "support/TestSession.h"
 #include "support/ScriptedPrompt.h"
 
 #include <QApplication>
@@ -8,6 +9,8 @@
 #include <gtest/gtest.h>
 
 using namespace korvel;
+using korvel::test::session;
+using korvel::test::testContext;
 
 namespace {
 
@@ -54,9 +57,9 @@ TEST(GridSort, GridRowsMoveWholeAndTheFirstRowBecomesCurrent)
 TEST(GridSort, CopyCellToClipboardSkipsBlankText)
 {
     korvel::test::PromptGuard p;
-    CopyCellToClipboard(QStringLiteral("  "));
+    CopyCellToClipboard(session().prompt, QStringLiteral("  "));
     EXPECT_TRUE(p->messages.isEmpty());
-    CopyCellToClipboard(QStringLiteral("1001"));
+    CopyCellToClipboard(session().prompt, QStringLiteral("1001"));
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("1001"));
     EXPECT_EQ(p->messages, QStringList{QStringLiteral("已将当前格子的内容：1001\n\n复制到剪贴板，可粘贴到需要的位置。")});
 }

@@ -37,34 +37,27 @@ void registerSet(const QString& mc, const QString& xh, bool hidden, bool paused)
 
 } // namespace
 
-TEST_F(DbUtils, NormalizeDbPathPutsRelativeNamesUnderTheDataRoot)
-{
-    EXPECT_EQ(NormalizeDbPath(QStringLiteral("CW5.MDB")), root.path() + QStringLiteral("CW5.MDB"));
-    EXPECT_EQ(NormalizeDbPath(QStringLiteral("/mnt/Backup/cw3.mdb")), QStringLiteral("/mnt/Backup/cw3.mdb"));
-    EXPECT_EQ(NormalizeDbPath(QStringLiteral("cw5.mdb"), true), QStringLiteral("cw5.mdb"));
-}
-
 TEST_F(DbUtils, ExecuteBatchIsAllOrNothing)
 {
     PromptGuard p;
-    const QString t = QStringLiteral("t.mdb");
+    const QString t = root.file(QStringLiteral("t.mdb"));
     EXPECT_FALSE(ExecuteBatch(t,
                               {QStringLiteral("insert into a (mc) values ('z')"), QStringLiteral("  "),
                                QStringLiteral("insert into nosuch values (1)")},
-                              QStringLiteral("修改失败！"), QStringLiteral("成功")));
+                              *p, QStringLiteral("修改失败！"), QStringLiteral("成功")));
     EXPECT_EQ(count(QStringLiteral("select * from a")), 2);
     EXPECT_EQ(p->messages, QStringList{QStringLiteral("修改失败！")});
 
     p->messages.clear();
     EXPECT_TRUE(ExecuteBatch(t, {QStringLiteral("insert into a (mc) values ('z')"), QStringLiteral("delete from a where mc='x'")},
-                             QString(), QStringLiteral("成功")));
+                             *p, QString(), QStringLiteral("成功")));
     EXPECT_EQ(count(QStringLiteral("select * from a")), 2);
     EXPECT_EQ(p->messages, QStringList{QStringLiteral("成功")});
 
     p->messages.clear();
-    EXPECT_FALSE(ExecuteBatch(t, {}, QStringLiteral("失败"), QStringLiteral("成功")));
-    EXPECT_TRUE(ExecuteBatch(t, {QStringLiteral(" "), QString()}, QString(), QString()));
-    EXPECT_FALSE(ExecuteBatch(QStringLiteral("missing.mdb"), {QStringLiteral("select 1")}, QStringLiteral("失败"), QString()));
+    EXPECT_FALSE(ExecuteBatch(t, {}, *p, QStringLiteral("失败"), QStringLiteral("成功")));
+    EXPECT_TRUE(ExecuteBatch(t, {QStringLiteral(" "), QString()}, *p, QString(), QString()));
+    EXPECT_FALSE(ExecuteBatch(root.file(QStringLiteral("missing.mdb")), {QStringLiteral("select 1")}, *p, QStringLiteral("失败"), QString()));
     EXPECT_EQ(p->messages, QStringList{QStringLiteral("失败")});
     EXPECT_FALSE(QFile::exists(root.file(QStringLiteral("missing.mdb"))));
 }
@@ -120,12 +113,12 @@ TEST_F(DbUtils, SqlFunctionsOnEveryConnection)
 TEST_F(DbUtils, CompactDatabaseKeepsDataAndReports)
 {
     PromptGuard p;
-    EXPECT_FALSE(CompactDatabase(QStringLiteral("missing.mdb"), true));
+    EXPECT_FALSE(CompactDatabase(root.file(QStringLiteral("missing.mdb")), &*p));
     const QString missing = root.file(QStringLiteral("missing.mdb"));
     EXPECT_EQ(p->messages, (QStringList{QStringLiteral("要压缩的文件<") + missing + QStringLiteral(">不存在！"),
                                         QStringLiteral("数据库<") + missing + QStringLiteral(">压缩修复失败！")}));
     p->messages.clear();
-    EXPECT_TRUE(CompactDatabase(QStringLiteral("t.mdb"), true));
+    EXPECT_TRUE(CompactDatabase(root.file(QStringLiteral("t.mdb")), &*p));
     EXPECT_EQ(p->messages.value(0), QStringLiteral("数据库<") + root.file(QStringLiteral("t.mdb")) + QStringLiteral(">压缩修复成功！"));
     EXPECT_EQ(count(QStringLiteral("select * from a")), 2);
     EXPECT_FALSE(QFile::exists(root.file(QStringLiteral("t.mdb.bak"))));
@@ -135,7 +128,7 @@ TEST_F(DbUtils, CompactDatabaseKeepsDataAndReports)
     ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
     junk.write("not a database at all, just some text that is long enough");
     junk.close();
-    EXPECT_FALSE(CompactDatabase(QStringLiteral("junk.mdb"), false));
+    EXPECT_FALSE(CompactDatabase(root.file(QStringLiteral("junk.mdb")), nullptr));
     ASSERT_TRUE(junk.open(QIODevice::ReadOnly));
     EXPECT_EQ(junk.readAll(), QByteArray("not a database at all, just some text that is long enough"));
 }
@@ -145,21 +138,21 @@ TEST_F(DbUtils, AccountSetPickersHideHiddenAndPausedSets)
     PromptGuard p;
     DatasetVar ds;
     QStringList names;
-    EXPECT_FALSE(LoadAccountSetPicker(ds, names, true));
+    EXPECT_FALSE(LoadAccountSetPicker(ds, names, true, root.file(QStringLiteral("cwSys.mdb")), *p));
     EXPECT_EQ(p->messages.value(0), QStringLiteral("系统中没有帐套！\n\n请在[帐套管理]-[创建帐套]中增加！"));
 
     registerSet(QStringLiteral("乙公司"), QStringLiteral("2"), false, true);
     registerSet(QStringLiteral("隐藏"), QStringLiteral("0"), true, false);
     p->messages.clear();
-    EXPECT_FALSE(LoadAccountSetPicker(ds, names, false));
+    EXPECT_FALSE(LoadAccountSetPicker(ds, names, false, root.file(QStringLiteral("cwSys.mdb")), *p));
     EXPECT_EQ(p->messages.value(0),
               QStringLiteral("系统中没有帐套  或 \n\n帐套被暂停而无法更改其中的数据！\n\n注：可在[帐套管理]-[创建帐套]中增加帐套；\n"
                              "　　可在[帐套管理]-[删除或暂停帐套]中恢复被暂停的帐套。"));
 
     registerSet(QStringLiteral("甲公司"), QStringLiteral("1"), false, false);
-    EXPECT_TRUE(LoadAccountSetPicker(ds, names, true));
+    EXPECT_TRUE(LoadAccountSetPicker(ds, names, true, root.file(QStringLiteral("cwSys.mdb")), *p));
     EXPECT_EQ(names, (QStringList{QStringLiteral("甲公司"), QStringLiteral("乙公司")}));
-    EXPECT_TRUE(LoadAccountSetPicker(ds, names, false));
+    EXPECT_TRUE(LoadAccountSetPicker(ds, names, false, root.file(QStringLiteral("cwSys.mdb")), *p));
     EXPECT_EQ(names, QStringList{QStringLiteral("甲公司")});
     EXPECT_EQ(ds->recordCount(), 1);
 }
@@ -167,9 +160,8 @@ TEST_F(DbUtils, AccountSetPickersHideHiddenAndPausedSets)
 TEST_F(DbUtils, AccountSetDbExists)
 {
     PromptGuard p;
-    EXPECT_TRUE(AccountSetDbExists(QStringLiteral("t.mdb"), true));
-    EXPECT_TRUE(AccountSetDbExists(root.file(QStringLiteral("t.mdb")), true));
-    EXPECT_FALSE(AccountSetDbExists(QStringLiteral("cw9.mdb"), true));
-    EXPECT_FALSE(AccountSetDbExists(QString(), false));
+    EXPECT_TRUE(AccountSetDbExists(root.file(QStringLiteral("t.mdb")), &*p));
+    EXPECT_FALSE(AccountSetDbExists(root.file(QStringLiteral("cw9.mdb")), &*p));
+    EXPECT_FALSE(AccountSetDbExists(QString(), nullptr));
     EXPECT_EQ(p->messages, QStringList{QStringLiteral("账套所对应的数据库不存在!")});
 }

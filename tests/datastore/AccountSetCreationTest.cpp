@@ -6,6 +6,7 @@
 #include "database/Dataset.h"
 #include "foundation/Gbk.h"
 #include "basics/QuickCodes.h"
+#include "support/TestSession.h"
 #include "support/ScriptedPrompt.h"
 #include "support/TempDataRoot.h"
 
@@ -17,6 +18,8 @@
 #include <gtest/gtest.h>
 
 using namespace korvel;
+using korvel::test::session;
+using korvel::test::testContext;
 using korvel::test::PromptGuard;
 using korvel::test::TempDataRoot;
 
@@ -35,7 +38,7 @@ NewAccountSet newSet(const QString& name, int preset)
     s.beginMonth = 3;
     s.preset = preset;
     if (preset > 0)
-        s.kjgs = FindPreset(preset)->kjgs;
+        s.kjgs = FindPreset(session(), preset)->kjgs;
     return s;
 }
 
@@ -79,7 +82,7 @@ const QString kFrm = QStringLiteral("cwFrm.mdb");
 TEST(AccountSetCreation, PresetListInOrderWithDiscontinuedOnRequest)
 {
     TempDataRoot root;
-    const auto presets = LoadPresets(false);
+    const auto presets = LoadPresets(session(), false);
     ASSERT_TRUE(presets);
     ASSERT_EQ(presets->size(), 3u);
     EXPECT_EQ(PresetListEntries(*presets),
@@ -97,14 +100,14 @@ TEST(AccountSetCreation, PresetListInOrderWithDiscontinuedOnRequest)
     EXPECT_EQ(PresetCodeOfEntry(kNoPresetEntry), 0);
 
     Connection(kFrm).exec(QStringLiteral("insert into zdGL0 (zdbh, mc, xh, kjgs) values (12345, '旧制度', '999-01', '422')"));
-    EXPECT_EQ(LoadPresets(false)->size(), 3u);
-    const auto all = LoadPresets(true);
+    EXPECT_EQ(LoadPresets(session(), false)->size(), 3u);
+    const auto all = LoadPresets(session(), true);
     ASSERT_EQ(all->size(), 4u);
     EXPECT_EQ(all->back().zdbh, 12345);
     EXPECT_TRUE(all->back().discontinued());
     EXPECT_EQ(PresetCodeOfEntry(all->back().entryText()), 12345);
-    EXPECT_TRUE(FindPreset(12345));
-    EXPECT_FALSE(FindPreset(77));
+    EXPECT_TRUE(FindPreset(session(), 12345));
+    EXPECT_FALSE(FindPreset(session(), 77));
 }
 
 // The charts as the chart editor and the voucher check would keep them, and period-end
@@ -113,7 +116,7 @@ TEST(AccountSetCreation, PresetChartsAndDefinitionsAreWellFormed)
 {
     TempDataRoot root;
     const QSet<int> kinds = {0, 1, 2, 3, 4, 5, 6, 7, 13, 14};
-    const auto presets = LoadPresets(true);
+    const auto presets = LoadPresets(session(), true);
     ASSERT_TRUE(presets);
     for (const Preset& p : *presets) {
         SCOPED_TRACE(p.mc.toStdString());
@@ -193,7 +196,7 @@ TEST(AccountSetCreation, PresetChartsAndDefinitionsAreWellFormed)
 TEST(AccountSetCreation, FirstPresetHoldsWhatTheDemonstrationUses)
 {
     TempDataRoot root;
-    EXPECT_TRUE(PresetListEntries(*LoadPresets(false))[1].startsWith(QStringLiteral("1 ")));
+    EXPECT_TRUE(PresetListEntries(*LoadPresets(session(), false))[1].startsWith(QStringLiteral("1 ")));
     const struct {
         const char* dm;
         const char* mc;
@@ -222,7 +225,7 @@ TEST(AccountSetCreation, QuickCodesOfTheDemonstrationFindItsAccounts)
 {
     TempDataRoot root;
     PromptGuard p;
-    const auto made = CreateAccountSet(newSet(QStringLiteral("Vardel财务自演示账套"), 1));
+    const auto made = CreateAccountSet(session(), newSet(QStringLiteral("Vardel财务自演示账套"), 1));
     ASSERT_TRUE(made);
     const auto firstFound = [&](const QString& typed, const QString& list, const QStringList& columns) {
         const SqlCondition c = CodeSearchSql(columns, typed);
@@ -280,9 +283,9 @@ TEST(AccountSetCreation, CreatesFromEachPresetAndWithout)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         NewAccountSet s = newSet(QString::fromUtf8(c.name), c.preset);
-        ASSERT_EQ(ValidateNewAccountSet(s, 2025), NewAccountSetField::None);
+        ASSERT_EQ(ValidateNewAccountSet(session(), s, 2025), NewAccountSetField::None);
         std::vector<int> progress;
-        const auto made = CreateAccountSet(s, [&progress](int v) { progress.push_back(v); });
+        const auto made = CreateAccountSet(session(), s, [&progress](int v) { progress.push_back(v); });
         ASSERT_TRUE(made);
         EXPECT_TRUE(p->messages.isEmpty()) << p->messages.join(QLatin1Char('|')).toStdString();
         EXPECT_EQ(made->id, ++id);
@@ -290,7 +293,7 @@ TEST(AccountSetCreation, CreatesFromEachPresetAndWithout)
         EXPECT_EQ(progress.back(), 100);
 
         // The registry row of the data model.
-        const QString entry = c.preset ? FindPreset(c.preset)->entryText() : QStringLiteral("( 不选择 )");
+        const QString entry = c.preset ? FindPreset(session(), c.preset)->entryText() : QStringLiteral("( 不选择 )");
         const auto reg = rows(QStringLiteral("cwSys.mdb"),
                               QStringLiteral("select mc, py, wb, beginYear, beginMonth, jzYear, jzMonth, dwmc, dwzg, dwkj, dwsh, dwjz, "
                                              "kjgs, eMail, bbMode, dbname, bbXls, IsSelect, pause from ztGL where id=?1"),
@@ -388,7 +391,7 @@ TEST(AccountSetCreation, ValidationInTheWizardsOrder)
         s.beginYear = c.year;
         s.beginMonth = c.month;
         s.head = QString::fromUtf8(c.head);
-        EXPECT_EQ(ValidateNewAccountSet(s, 2026), c.field) << c.name << " " << c.unit;
+        EXPECT_EQ(ValidateNewAccountSet(session(), s, 2026), c.field) << c.name << " " << c.unit;
         EXPECT_EQ(p->messages, c.message ? QStringList{QString::fromUtf8(c.message)} : QStringList{}) << c.name << " " << c.unit;
         EXPECT_EQ(s.name, QString::fromUtf8(c.name).trimmed());
     }
@@ -408,7 +411,7 @@ TEST(AccountSetCreation, FailureHalfWayLeavesNothing)
         PromptGuard p;
         writeFile(root.file(QStringLiteral("cw1.mdb")), "not ours");
         const QStringList before = filesIn(root.path());
-        EXPECT_FALSE(CreateAccountSet(newSet(QStringLiteral("甲账套"), 1)));
+        EXPECT_FALSE(CreateAccountSet(session(), newSet(QStringLiteral("甲账套"), 1)));
         EXPECT_EQ(p->messages, QStringList{QStringLiteral("系统要产生的文件 cw1.mdb 已经同名文件存在，无法创建！请先将该文件删除或移出当前文件夹。")});
         EXPECT_EQ(registered(), 0);
         EXPECT_EQ(filesIn(root.path()), before);
@@ -422,7 +425,7 @@ TEST(AccountSetCreation, FailureHalfWayLeavesNothing)
         writeFile(root.file(QStringLiteral("报表定义_小企业会计准则.xlsx")), "workbook");
         Connection(kFrm).execScript(QStringLiteral("alter table pzAutoMcGL2_0 add column extra TEXT; update pzAutoMcGL2_0 set extra = 'x'"));
         const QStringList before = filesIn(root.path());
-        EXPECT_FALSE(CreateAccountSet(newSet(QStringLiteral("甲账套"), 1)));
+        EXPECT_FALSE(CreateAccountSet(session(), newSet(QStringLiteral("甲账套"), 1)));
         EXPECT_EQ(p->messages, QStringList{QStringLiteral("创建失败！请检查。")});
         EXPECT_EQ(registered(), 0);
         EXPECT_EQ(filesIn(root.path()), before);
@@ -430,7 +433,7 @@ TEST(AccountSetCreation, FailureHalfWayLeavesNothing)
 
         // The next creation without that preset goes through.
         p->messages.clear();
-        const auto made = CreateAccountSet(newSet(QStringLiteral("甲账套"), 0));
+        const auto made = CreateAccountSet(session(), newSet(QStringLiteral("甲账套"), 0));
         ASSERT_TRUE(made);
         EXPECT_EQ(registered(), 1);
         EXPECT_TRUE(QFile::exists(root.file(made->dbname)));
@@ -441,7 +444,7 @@ TEST(AccountSetCreation, FailureHalfWayLeavesNothing)
         PromptGuard p;
         QFile::remove(root.file(QStringLiteral("cwWrk.mdb")));
         const QStringList before = filesIn(root.path());
-        EXPECT_FALSE(CreateAccountSet(newSet(QStringLiteral("甲账套"), 0)));
+        EXPECT_FALSE(CreateAccountSet(session(), newSet(QStringLiteral("甲账套"), 0)));
         EXPECT_EQ(p->messages, QStringList{QStringLiteral("创建失败！请检查。")});
         EXPECT_EQ(registered(), 0);
         EXPECT_EQ(filesIn(root.path()), before);

@@ -3,6 +3,7 @@
 #include "foundation/AppContext.h"
 #include "database/MyDBUtils.h"
 #include "datastore/ui/MyScZt.h"
+#include "support/TestSession.h"
 #include "support/ScriptedPrompt.h"
 #include "support/TempDataRoot.h"
 
@@ -13,6 +14,8 @@
 #include <gtest/gtest.h>
 
 using namespace korvel;
+using korvel::test::session;
+using korvel::test::testContext;
 using korvel::test::PromptGuard;
 using korvel::test::TempDataRoot;
 
@@ -37,9 +40,9 @@ QStringList statusOf(const QString& mc)
 {
     DatasetVar registry;
     QStringList names;
-    EXPECT_TRUE(LoadAccountSetPicker(registry, names, true));
+    EXPECT_TRUE(LoadAccountSetPicker(registry, names, true, session().app.systemDb(), session().prompt));
     EXPECT_TRUE(LocateAccountSet(*registry, mc));
-    return AccountSetStatusLines(*registry);
+    return AccountSetStatusLines(session(), *registry);
 }
 
 } // namespace
@@ -105,7 +108,7 @@ TEST(AccountSetStatus, WindowListsPausedSetsAndShowsTheClickedOne)
     registerSet(QStringLiteral("甲公司"), true, QStringLiteral("cw7.mdb"), QString());
     registerSet(QStringLiteral("乙公司"), false, QStringLiteral("cw8.mdb"), QString());
     PromptGuard p;
-    TfrmScZt w;
+    TfrmScZt w(session());
     EXPECT_EQ(w.grpZt->title(), QStringLiteral("现有账套( 共 2 个)"));
     ASSERT_EQ(w.lstZt->count(), 2);
     Q_EMIT w.lstZt->itemClicked(w.lstZt->item(1));

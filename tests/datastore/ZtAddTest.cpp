@@ -2,6 +2,7 @@
 
 #include "shell/myMain.h"
 #include "database/Database.h"
+#include "support/TestSession.h"
 #include "support/ScriptedPrompt.h"
 #include "support/TempDataRoot.h"
 
@@ -21,6 +22,8 @@
 #include <gtest/gtest.h>
 
 using namespace korvel;
+using korvel::test::session;
+using korvel::test::testContext;
 using korvel::test::PromptGuard;
 using korvel::test::TempDataRoot;
 
@@ -59,8 +62,8 @@ TEST(ZtAdd, OpensOnTheFirstPageAndWalksWithoutChecks)
 {
     TempDataRoot root;
     PromptGuard p;
-    EXPECT_TRUE(NavigationModuleBuilt(QStringLiteral("TfrmZtAdd")));
-    TfrmZtAdd dlg;
+    EXPECT_TRUE(NavigationModules().has(QStringLiteral("TfrmZtAdd")));
+    TfrmZtAdd dlg(session());
     dlg.show();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&dlg));
     EXPECT_EQ(dlg.page(), 0);
@@ -71,7 +74,7 @@ TEST(ZtAdd, OpensOnTheFirstPageAndWalksWithoutChecks)
     EXPECT_EQ(dlg.edtYear->text(), QString::number(QDate::currentDate().year()));
     EXPECT_EQ(dlg.edtMonth->text(), QString::number(QDate::currentDate().month()));
     EXPECT_EQ(dlg.edtKjgs->text(), QStringLiteral("4333"));
-    EXPECT_EQ(listEntries(dlg.lstPreset), PresetListEntries(*LoadPresets(false)));
+    EXPECT_EQ(listEntries(dlg.lstPreset), PresetListEntries(*LoadPresets(session(), false)));
     EXPECT_EQ(dlg.lstPreset->currentRow(), -1);
     EXPECT_EQ(dlg.memoExplain->toPlainText(), DefaultPresetExplanation());
     EXPECT_FALSE(dlg.btnPrior->isVisible());
@@ -139,14 +142,14 @@ TEST(ZtAdd, PresetChoiceShowsItsChartAndFixesTheCodeStructure)
     TempDataRoot root;
     PromptGuard p;
     Connection(QStringLiteral("cwFrm.mdb")).exec(QStringLiteral("insert into zdGL0 (zdbh, mc, xh, kjgs, memo) values (9, '旧制度', '999', '422', '停用')"));
-    TfrmZtAdd dlg;
+    TfrmZtAdd dlg(session());
     dlg.show();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&dlg));
     dlg.showPage(2);
     ASSERT_EQ(dlg.lstPreset->count(), 4);
 
     dlg.lstPreset->setCurrentRow(1);
-    const Preset first = *FindPreset(1);
+    const Preset first = *FindPreset(session(), 1);
     EXPECT_EQ(dlg.grpExplain->title(), QStringLiteral("1    小企业会计准则(2013)"));
     EXPECT_EQ(dlg.memoExplain->toPlainText(), PresetExplanation(first));
     EXPECT_EQ(dlg.edtKjgs->text(), QStringLiteral("4333"));
@@ -194,7 +197,7 @@ TEST(ZtAdd, LeavingAFieldChecksItAndKeepsTheFocus)
 {
     TempDataRoot root;
     PromptGuard p;
-    TfrmZtAdd dlg;
+    TfrmZtAdd dlg(session());
     dlg.show();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&dlg));
     const int year = QDate::currentDate().year();
@@ -243,7 +246,7 @@ TEST(ZtAdd, ConfirmingChecksThenCreates)
     TempDataRoot root;
     PromptGuard p;
     Connection(QStringLiteral("cwSys.mdb")).exec(QStringLiteral("insert into ztGL (mc, dbname) values ('已有账套', 'cw9.mdb')"));
-    TfrmZtAdd dlg;
+    TfrmZtAdd dlg(session());
     dlg.show();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&dlg));
     dlg.edtName->setText(QStringLiteral("  已有账套 "));

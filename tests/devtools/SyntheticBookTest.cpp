@@ -1,6 +1,7 @@
 #include "database/MyDBUtils.h"
 #include "devtools/SyntheticBook.h"
 
+#include "support/TestSession.h"
 #include "support/TempDataRoot.h"
 
 #include <QDir>
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 using namespace korvel;
+using korvel::test::testContext;
 using korvel::test::TempDataRoot;
 using korvel::test::copyPristine;
 
@@ -57,7 +59,7 @@ QStringList accountSetFiles(const TempDataRoot& root)
 TEST(SyntheticBookTest, CreatesARegisteredBalancedBook)
 {
     TempDataRoot root;
-    const SyntheticAccountSet set = CreateSyntheticAccountSet(QString(), smallBook());
+    const SyntheticAccountSet set = CreateSyntheticAccountSet(testContext().dataRoot, QString(), smallBook());
     EXPECT_EQ(set.name, QStringLiteral("合成账套"));
     EXPECT_EQ(set.file, QStringLiteral("cw%1.mdb").arg(set.id));
     EXPECT_EQ(set.stats.lines, 300);
@@ -185,11 +187,11 @@ TEST(SyntheticBookTest, AFailedCreationLeavesNoFileAndNoRow)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         TempDataRoot root;
-        CreateSyntheticAccountSet(QStringLiteral("合成账套"), smallBook());
+        CreateSyntheticAccountSet(testContext().dataRoot, QStringLiteral("合成账套"), smallBook());
         c.prepare(root);
         const QStringList files = accountSetFiles(root);
         const qint64 rows = number(QStringLiteral("cwSys.mdb"), QStringLiteral("select count(*) from ztGL"));
-        EXPECT_THROW(CreateSyntheticAccountSet(c.name, c.options), DbError);
+        EXPECT_THROW(CreateSyntheticAccountSet(testContext().dataRoot, c.name, c.options), DbError);
         EXPECT_EQ(accountSetFiles(root), files);
         EXPECT_EQ(number(QStringLiteral("cwSys.mdb"), QStringLiteral("select count(*) from ztGL")), rows);
     }
@@ -198,8 +200,8 @@ TEST(SyntheticBookTest, AFailedCreationLeavesNoFileAndNoRow)
 TEST(SyntheticBookTest, DefaultNamesTakeTheNextFreeNumber)
 {
     TempDataRoot root;
-    EXPECT_EQ(CreateSyntheticAccountSet(QString(), smallBook()).name, QStringLiteral("合成账套"));
-    EXPECT_EQ(CreateSyntheticAccountSet(QString(), smallBook()).name, QStringLiteral("合成账套2"));
-    EXPECT_EQ(CreateSyntheticAccountSet(QStringLiteral("合成账套3"), smallBook()).name, QStringLiteral("合成账套3"));
-    EXPECT_EQ(FreeSyntheticAccountSetName(), QStringLiteral("合成账套4"));
+    EXPECT_EQ(CreateSyntheticAccountSet(testContext().dataRoot, QString(), smallBook()).name, QStringLiteral("合成账套"));
+    EXPECT_EQ(CreateSyntheticAccountSet(testContext().dataRoot, QString(), smallBook()).name, QStringLiteral("合成账套2"));
+    EXPECT_EQ(CreateSyntheticAccountSet(testContext().dataRoot, QStringLiteral("合成账套3"), smallBook()).name, QStringLiteral("合成账套3"));
+    EXPECT_EQ(FreeSyntheticAccountSetName(testContext().dataRoot), QStringLiteral("合成账套4"));
 }

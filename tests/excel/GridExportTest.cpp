@@ -5,6 +5,7 @@
 
 #include "XlsxTestFiles.h"
 #include "foundation/AppContext.h"
+#include "support/TestSession.h"
 #include "support/ScriptedPrompt.h"
 
 #include <QDir>
@@ -20,6 +21,8 @@
 #include <deque>
 
 using namespace korvel::excel;
+using korvel::test::session;
+using korvel::test::testContext;
 using namespace korvel::excel::test;
 
 namespace {
@@ -52,9 +55,9 @@ struct ScriptedFolderDialog {
 // A data root of its own, so that the "not into the data root" rule sees a real folder.
 struct DataRootGuard {
     QTemporaryDir dir;
-    QString previous = korvel::appContext().dataRoot;
-    DataRootGuard() { korvel::appContext().dataRoot = dir.path() + u'/'; }
-    ~DataRootGuard() { korvel::appContext().dataRoot = previous; }
+    QString previous = korvel::test::testContext().dataRoot;
+    DataRootGuard() { korvel::test::testContext().dataRoot = dir.path() + u'/'; }
+    ~DataRootGuard() { korvel::test::testContext().dataRoot = previous; }
 };
 
 QTableWidget* StringGrid(const QStringList& headers, const QList<int>& widths, const QList<QStringList>& rows)
@@ -178,7 +181,7 @@ TEST(GridExport, StringGridWorkbookAndExportingAgain)
          {QStringLiteral("2"), QStringLiteral("银行存款"), QStringLiteral("x"), QStringLiteral("56000.58")},
          {QStringLiteral("3"), QStringLiteral("合计")}}));
 
-    const auto first = ExportStringGrid(grid.get(), QStringLiteral("abc.XLS"), QStringLiteral("科目余额表"));
+    const auto first = ExportStringGrid(session(), grid.get(), QStringLiteral("abc.XLS"), QStringLiteral("科目余额表"));
     EXPECT_EQ(first.result, GridExportResult::Done);
     const QString path = folder + QStringLiteral("/abc.XLS.xlsx");
     EXPECT_EQ(first.path, path);
@@ -224,7 +227,7 @@ TEST(GridExport, StringGridWorkbookAndExportingAgain)
     grid->setRowCount(2);
     grid->setItem(0, 1, new QTableWidgetItem(QStringLiteral("现金")));
     prompt->messages.clear();
-    const auto second = ExportStringGrid(grid.get(), QStringLiteral("abc.XLS"), QStringLiteral("科目余额表"));
+    const auto second = ExportStringGrid(session(), grid.get(), QStringLiteral("abc.XLS"), QStringLiteral("科目余额表"));
     EXPECT_EQ(second.result, GridExportResult::Done);
     EXPECT_EQ(prompt->messages, QStringList{kDone});
     EXPECT_EQ(dialog.startFolders, (QStringList{dialog.startFolders.first(), folder})); // the last folder is offered
@@ -260,7 +263,7 @@ TEST(GridExport, DataGridColumnsMatchTheSheet)
     view.setModel(&model);
     view.setColumnHidden(2, true);
 
-    const auto out = ExportDbGrid(&view, QStringLiteral("../甲.XLS"));
+    const auto out = ExportDbGrid(session(), &view, QStringLiteral("../甲.XLS"));
     EXPECT_EQ(out.result, GridExportResult::Done);
     EXPECT_EQ(prompt->messages, QStringList{kDone});
     EXPECT_EQ(Entries(target.path()), QStringList{QStringLiteral("甲.XLS.xlsx")}); // nothing outside the folder
@@ -308,7 +311,7 @@ TEST(GridExport, IntoAnExistingWorkbookOnlyItsActiveSheetChanges)
 
     std::unique_ptr<QTableWidget> grid(StringGrid({QStringLiteral("名称"), QStringLiteral("金额")}, {80, 80},
         {{QStringLiteral("现金"), QStringLiteral("1,000.00")}, {QStringLiteral("存款"), QStringLiteral("2")}}));
-    const auto out = ExportStringGrid(grid.get(), QStringLiteral("科目"), QString());
+    const auto out = ExportStringGrid(session(), grid.get(), QStringLiteral("科目"), QString());
     EXPECT_EQ(out.result, GridExportResult::Done);
     EXPECT_EQ(prompt->messages, QStringList{kDone});
 
@@ -366,7 +369,7 @@ TEST(GridExport, FailureLeavesNothingBehind)
         korvel::test::PromptGuard prompt;
         ScriptedFolderDialog dialog;
         dialog.answers = {c.folder};
-        const auto out = ExportStringGrid(grid.get(), c.fileName, QStringLiteral("标题"));
+        const auto out = ExportStringGrid(session(), grid.get(), c.fileName, QStringLiteral("标题"));
         EXPECT_EQ(out.result, GridExportResult::Failed) << c.folder.toStdString();
         EXPECT_EQ(prompt->messages, QStringList{kFailed}) << c.folder.toStdString();
         EXPECT_EQ(Entries(target.path()), entries) << c.folder.toStdString();
@@ -391,13 +394,13 @@ TEST(GridExport, NothingWrittenWithoutRowsOrFolderOrIntoTheDataRoot)
         GridExportResult result;
         QStringList messages;
     } cases[] = {
-        {[&] { return ExportStringGrid(oneRow.get(), QStringLiteral("甲"), QString()); }, std::nullopt,
+        {[&] { return ExportStringGrid(session(), oneRow.get(), QStringLiteral("甲"), QString()); }, std::nullopt,
          GridExportResult::NothingToExport, {}},
-        {[&] { return ExportDbGrid(&emptyView, QStringLiteral("甲")); }, std::nullopt,
+        {[&] { return ExportDbGrid(session(), &emptyView, QStringLiteral("甲")); }, std::nullopt,
          GridExportResult::NothingToExport, {}},
-        {[&] { return ExportStringGrid(twoRows.get(), QStringLiteral("甲"), QString()); }, QString(),
+        {[&] { return ExportStringGrid(session(), twoRows.get(), QStringLiteral("甲"), QString()); }, QString(),
          GridExportResult::Cancelled, {}},
-        {[&] { return ExportStringGrid(twoRows.get(), QStringLiteral("甲"), QString()); }, root.dir.path() + QStringLiteral("/."),
+        {[&] { return ExportStringGrid(session(), twoRows.get(), QStringLiteral("甲"), QString()); }, root.dir.path() + QStringLiteral("/."),
          GridExportResult::RefusedDataRoot, {QStringLiteral("请不要将数据导到系统所在文件夹！")}},
     };
     for (const auto& c : cases) {

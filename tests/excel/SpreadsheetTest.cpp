@@ -1,5 +1,6 @@
 #include "excel/Spreadsheet.h"
 
+#include "support/TestSession.h"
 #include "support/ScriptedPrompt.h"
 #include "XlsxTestFiles.h"
 
@@ -10,6 +11,8 @@
 #include <gtest/gtest.h>
 
 using namespace korvel::excel;
+using korvel::test::session;
+using korvel::test::testContext;
 
 namespace {
 
@@ -76,14 +79,14 @@ TEST(Spreadsheet, OpensTheWorkbookWithThePathAsItsOwnArgument)
     PathGuard onlyFake(bin.path());
     korvel::test::PromptGuard prompt;
 
-    ASSERT_TRUE(OpenWorkbookInDesktop(path));
+    ASSERT_TRUE(OpenWorkbookInDesktop(session(), path));
     const QDeadlineTimer deadline(10000);
     while (!QFile::exists(program + QStringLiteral(".log")) && !deadline.hasExpired())
         QThread::msleep(20);
     EXPECT_EQ(test::FileBytes(program + QStringLiteral(".log")), path.toUtf8() + '\n');
     EXPECT_TRUE(prompt->messages.isEmpty());
 
-    EXPECT_FALSE(OpenWorkbookInDesktop(docs.filePath(QStringLiteral("没有.xlsx"))));
+    EXPECT_FALSE(OpenWorkbookInDesktop(session(), docs.filePath(QStringLiteral("没有.xlsx"))));
     EXPECT_EQ(prompt->messages.size(), 1);
 }
 
@@ -93,10 +96,10 @@ TEST(Spreadsheet, WithoutADesktopProgramTellsTheUserWhatToInstall)
     PathGuard nothing(empty.path());
     korvel::test::PromptGuard prompt;
 
-    EXPECT_FALSE(SpreadsheetPresent(false, true));
+    EXPECT_FALSE(SpreadsheetPresent(session(), false, true));
     EXPECT_TRUE(prompt->messages.isEmpty());
 
-    EXPECT_FALSE(SpreadsheetPresent(true, false));
+    EXPECT_FALSE(SpreadsheetPresent(session(), true, false));
     const QString expected = korvel::displayText(QStringLiteral(
         "你的机器里未安装 MicroSoft Excel、或 WPS。\n\r　（或虽有安装 Excel 但因某种原因无法检测出来）\n\n"
         "请至少安装其中一个，具体方法[以下二选一即可]：\n　1)安装完整版的 MicroSoft Office(内含：Excel)；\n"
@@ -105,7 +108,7 @@ TEST(Spreadsheet, WithoutADesktopProgramTellsTheUserWhatToInstall)
     ASSERT_EQ(prompt->messages.size(), 1);
     EXPECT_EQ(prompt->messages[0], expected);
 
-    EXPECT_FALSE(SpreadsheetPresent(true, true));
+    EXPECT_FALSE(SpreadsheetPresent(session(), true, true));
     ASSERT_EQ(prompt->messages.size(), 2);
     EXPECT_TRUE(prompt->messages[1].startsWith(expected + QStringLiteral("\n\n详细信息：\n")));
     EXPECT_TRUE(prompt->messages[1].contains(QStringLiteral("localc")));
@@ -113,7 +116,7 @@ TEST(Spreadsheet, WithoutADesktopProgramTellsTheUserWhatToInstall)
 
     const QString book = empty.filePath(QStringLiteral("a.xlsx"));
     QFile(book).open(QIODevice::WriteOnly);
-    EXPECT_FALSE(OpenWorkbookInDesktop(book));
+    EXPECT_FALSE(OpenWorkbookInDesktop(session(), book));
     ASSERT_EQ(prompt->messages.size(), 3);
     EXPECT_EQ(prompt->messages[2], expected);
 }

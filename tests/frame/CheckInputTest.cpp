@@ -1,5 +1,6 @@
 #include "widgets/LineEditChecks.h"
 #include "frame/MyCheckInput.h"
+#include "support/TestSession.h"
 #include "support/ScriptedPrompt.h"
 
 #include <QLineEdit>
@@ -7,6 +8,8 @@
 #include <gtest/gtest.h>
 
 using namespace korvel;
+using korvel::test::session;
+using korvel::test::testContext;
 using korvel::test::PromptGuard;
 
 TEST(CheckInput, NumberKeys)
@@ -50,17 +53,17 @@ TEST(CheckInput, CodeAndNameKeys)
 TEST(CheckInput, TextChecksWithTheStandardMessages)
 {
     PromptGuard p;
-    EXPECT_FALSE(CheckText(QStringLiteral("账套名称"), QStringLiteral("ab"), KeyKind::Any, 4, 20, "-1", "-1"));
-    EXPECT_TRUE(CheckText(QStringLiteral("账套名称"), QStringLiteral("甲乙丙丁"), KeyKind::Any, 4, 20, "-1", "-1"));
-    EXPECT_FALSE(CheckText(QStringLiteral("账套名称"), QStringLiteral("甲乙丙丁甲乙丙丁甲乙丙"), KeyKind::Any, 4, 20, "-1", "-1"));
-    EXPECT_FALSE(CheckText(QStringLiteral("代码"), QStringLiteral("10a1"), KeyKind::Digits, -1, -1, "-1", "-1"));
-    EXPECT_FALSE(CheckText(QStringLiteral("代码"), QStringLiteral("1-1"), KeyKind::DigitsAndLetters, -1, -1, "-1", "-1"));
-    EXPECT_FALSE(CheckText(QStringLiteral("代码"), QStringLiteral("a1"), KeyKind::Letters, -1, -1, "-1", "-1"));
-    EXPECT_TRUE(CheckTextRange(QStringLiteral("附件数"), QStringLiteral("5"), 1, 4, "0", "-1"));
-    EXPECT_FALSE(CheckTextRange(QStringLiteral("附件数"), QString(), 1, 4, "0", "-1"));
-    EXPECT_FALSE(CheckTextRange(QStringLiteral("月"), QStringLiteral("13"), -1, -1, "01", "12"));
-    EXPECT_FALSE(CheckTextRange(QStringLiteral("月"), QStringLiteral("0"), -1, -1, "1", "-1"));
-    EXPECT_FALSE(CheckTextRange(QStringLiteral("月"), QStringLiteral("9"), -1, -1, "-1", "8"));
+    EXPECT_FALSE(CheckText(session().prompt, QStringLiteral("账套名称"), QStringLiteral("ab"), KeyKind::Any, 4, 20, "-1", "-1"));
+    EXPECT_TRUE(CheckText(session().prompt, QStringLiteral("账套名称"), QStringLiteral("甲乙丙丁"), KeyKind::Any, 4, 20, "-1", "-1"));
+    EXPECT_FALSE(CheckText(session().prompt, QStringLiteral("账套名称"), QStringLiteral("甲乙丙丁甲乙丙丁甲乙丙"), KeyKind::Any, 4, 20, "-1", "-1"));
+    EXPECT_FALSE(CheckText(session().prompt, QStringLiteral("代码"), QStringLiteral("10a1"), KeyKind::Digits, -1, -1, "-1", "-1"));
+    EXPECT_FALSE(CheckText(session().prompt, QStringLiteral("代码"), QStringLiteral("1-1"), KeyKind::DigitsAndLetters, -1, -1, "-1", "-1"));
+    EXPECT_FALSE(CheckText(session().prompt, QStringLiteral("代码"), QStringLiteral("a1"), KeyKind::Letters, -1, -1, "-1", "-1"));
+    EXPECT_TRUE(CheckTextRange(session().prompt, QStringLiteral("附件数"), QStringLiteral("5"), 1, 4, "0", "-1"));
+    EXPECT_FALSE(CheckTextRange(session().prompt, QStringLiteral("附件数"), QString(), 1, 4, "0", "-1"));
+    EXPECT_FALSE(CheckTextRange(session().prompt, QStringLiteral("月"), QStringLiteral("13"), -1, -1, "01", "12"));
+    EXPECT_FALSE(CheckTextRange(session().prompt, QStringLiteral("月"), QStringLiteral("0"), -1, -1, "1", "-1"));
+    EXPECT_FALSE(CheckTextRange(session().prompt, QStringLiteral("月"), QStringLiteral("9"), -1, -1, "-1", "8"));
     EXPECT_EQ(p->messages, (QStringList{QStringLiteral("账套名称太短,请检查!"), QStringLiteral("账套名称太长,请检查!"),
                                         QStringLiteral("代码只能输入数字!"), QStringLiteral("代码只能输入字母或数字!"),
                                         QStringLiteral("代码只能输入字母!"), QStringLiteral("附件数太短,请检查!"),
@@ -71,14 +74,14 @@ TEST(CheckInput, TextChecksWithTheStandardMessages)
 TEST(CheckInput, NumberChecks)
 {
     PromptGuard p;
-    EXPECT_FALSE(CheckNumber(QStringLiteral("启用月"), QStringLiteral("13"), 1, 12));
-    EXPECT_FALSE(CheckNumber(QStringLiteral("启用月"), QStringLiteral("1x"), 1, 12));
-    EXPECT_FALSE(CheckNumber(QStringLiteral("启用年"), QStringLiteral("2127"), 1926, 2126));
-    EXPECT_FALSE(CheckNumber(QStringLiteral("比例"), QStringLiteral("0.25"), 0.5, -1));
-    EXPECT_FALSE(CheckNumber(QStringLiteral("-1"), QStringLiteral("13"), 1, 12));
-    EXPECT_FALSE(CheckNumber(QStringLiteral("-1"), QStringLiteral("1x"), 1, 12));
-    EXPECT_TRUE(CheckNumber(QStringLiteral("启用月"), QStringLiteral("12"), 1, 12));
-    EXPECT_TRUE(CheckNumber(QStringLiteral("金额"), QStringLiteral("-.5"), -1, -1));
+    EXPECT_FALSE(CheckNumber(session().prompt, QStringLiteral("启用月"), QStringLiteral("13"), 1, 12));
+    EXPECT_FALSE(CheckNumber(session().prompt, QStringLiteral("启用月"), QStringLiteral("1x"), 1, 12));
+    EXPECT_FALSE(CheckNumber(session().prompt, QStringLiteral("启用年"), QStringLiteral("2127"), 1926, 2126));
+    EXPECT_FALSE(CheckNumber(session().prompt, QStringLiteral("比例"), QStringLiteral("0.25"), 0.5, -1));
+    EXPECT_FALSE(CheckNumber(session().prompt, QStringLiteral("-1"), QStringLiteral("13"), 1, 12));
+    EXPECT_FALSE(CheckNumber(session().prompt, QStringLiteral("-1"), QStringLiteral("1x"), 1, 12));
+    EXPECT_TRUE(CheckNumber(session().prompt, QStringLiteral("启用月"), QStringLiteral("12"), 1, 12));
+    EXPECT_TRUE(CheckNumber(session().prompt, QStringLiteral("金额"), QStringLiteral("-.5"), -1, -1));
     EXPECT_EQ(p->messages, (QStringList{QStringLiteral("[启用月]越界，应在：[1]与[12]之间！"), QStringLiteral("启用月为非法数值,请检查!"),
                                         QStringLiteral("[启用年]越界，应在：[1926]与[2126]之间！"),
                                         QStringLiteral("[比例]越界，应大于：[0.5]！")}));

@@ -4,6 +4,7 @@
 #include "frame/Operators.h"
 #include "frame/Rights.h"
 #include "database/MyDBUtils.h"
+#include "support/TestSession.h"
 #include "support/Book.h"
 #include "support/ScriptedPrompt.h"
 
@@ -15,6 +16,8 @@
 #include <gtest/gtest.h>
 
 using namespace korvel;
+using korvel::test::session;
+using korvel::test::testContext;
 using korvel::test::PromptGuard;
 using korvel::test::TempDataRoot;
 
@@ -33,15 +36,15 @@ TEST(Login, FreshInstallationLogsInWithTheDefaultOperator)
 {
     TempDataRoot root;
     PromptGuard p;
-    TfrmLogin dlg;
+    TfrmLogin dlg(session());
     EXPECT_EQ(dlg.edtCode->text(), QStringLiteral("1"));
     EXPECT_EQ(dlg.edtName->text(), QStringLiteral("管理员"));
     EXPECT_EQ(dlg.lblMessage->text(), QStringLiteral("系统中默认操作员代号为 1，密码为空；您也可点击[操作员管理]增加新操作员。"));
     EXPECT_EQ(dlg.edtPassword->echoMode(), QLineEdit::Password);
     dlg.btnLogin->click();
     EXPECT_EQ(dlg.result(), QDialog::Accepted);
-    EXPECT_EQ(appContext().userName, QStringLiteral("管理员"));
-    EXPECT_TRUE(appContext().userIsAdmin);
+    EXPECT_EQ(testContext().userName, QStringLiteral("管理员"));
+    EXPECT_TRUE(testContext().userIsAdmin);
     EXPECT_TRUE(p->messages.isEmpty());
 }
 
@@ -49,25 +52,25 @@ TEST(Login, ChecksInOrderAndPasswordsAreHashed)
 {
     TempDataRoot root;
     PromptGuard p;
-    ASSERT_TRUE(ChangePassword(QStringLiteral("1"), QStringLiteral(" Secret ")));
+    ASSERT_TRUE(ChangePassword(session(), QStringLiteral("1"), QStringLiteral(" Secret ")));
     const QString hash = stored(QStringLiteral("mm"), QStringLiteral("1"));
     EXPECT_FALSE(hash.contains(QStringLiteral("secret"), Qt::CaseInsensitive));
     EXPECT_TRUE(hash.startsWith(QStringLiteral("$argon2")));
 
-    EXPECT_FALSE(CheckLogin(QString(), QString()));
-    EXPECT_FALSE(CheckLogin(QStringLiteral("9"), QStringLiteral("secret")));
-    EXPECT_FALSE(CheckLogin(QStringLiteral("1"), QStringLiteral("wrong")));
-    EXPECT_FALSE(CheckLogin(QStringLiteral("1"), QString()));
+    EXPECT_FALSE(CheckLogin(session(), QString(), QString()));
+    EXPECT_FALSE(CheckLogin(session(), QStringLiteral("9"), QStringLiteral("secret")));
+    EXPECT_FALSE(CheckLogin(session(), QStringLiteral("1"), QStringLiteral("wrong")));
+    EXPECT_FALSE(CheckLogin(session(), QStringLiteral("1"), QString()));
     EXPECT_EQ(p->messages, (QStringList{QStringLiteral("请输入操作员代号。"), QStringLiteral("没有该操作员！"),
                                         QStringLiteral("密码错误！"), QStringLiteral("密码错误！")}));
     // Upper-case input matches the lower-case stored forms.
-    ASSERT_TRUE(SaveOperator(QString(), QStringLiteral("AB"), QStringLiteral("张三"), QString(), QString(), false));
-    EXPECT_TRUE(CheckLogin(QStringLiteral(" ab "), QString()));
-    EXPECT_TRUE(CheckLogin(QStringLiteral("1"), QStringLiteral("SECRET")));
+    ASSERT_TRUE(SaveOperator(session(), QString(), QStringLiteral("AB"), QStringLiteral("张三"), QString(), QString(), false));
+    EXPECT_TRUE(CheckLogin(session(), QStringLiteral(" ab "), QString()));
+    EXPECT_TRUE(CheckLogin(session(), QStringLiteral("1"), QStringLiteral("SECRET")));
 
     ExecuteSql(QStringLiteral("cwSys.mdb"), QStringLiteral("delete from urGL"));
     p->messages.clear();
-    EXPECT_FALSE(CheckLogin(QStringLiteral("1"), QString()));
+    EXPECT_FALSE(CheckLogin(session(), QStringLiteral("1"), QString()));
     EXPECT_EQ(p->messages, QStringList{QStringLiteral("系统中没有操作员，请点击[操作员管理]增加。")});
 }
 
@@ -75,13 +78,13 @@ TEST(Login, ManagementNeedsAnAdministratorOncePasswordsExist)
 {
     TempDataRoot root;
     PromptGuard p;
-    EXPECT_TRUE(MayManageOperators(QString(), QString()));  // one operator, no password
-    ASSERT_TRUE(ChangePassword(QStringLiteral("1"), QStringLiteral("pw")));
-    EXPECT_FALSE(MayManageOperators(QStringLiteral("1"), QString()));
-    EXPECT_TRUE(MayManageOperators(QStringLiteral("1"), QStringLiteral("PW")));
-    ASSERT_TRUE(SaveOperator(QString(), QStringLiteral("2"), QStringLiteral("李四"), QStringLiteral("x"), QStringLiteral("x"), false));
+    EXPECT_TRUE(MayManageOperators(session(), QString(), QString()));  // one operator, no password
+    ASSERT_TRUE(ChangePassword(session(), QStringLiteral("1"), QStringLiteral("pw")));
+    EXPECT_FALSE(MayManageOperators(session(), QStringLiteral("1"), QString()));
+    EXPECT_TRUE(MayManageOperators(session(), QStringLiteral("1"), QStringLiteral("PW")));
+    ASSERT_TRUE(SaveOperator(session(), QString(), QStringLiteral("2"), QStringLiteral("李四"), QStringLiteral("x"), QStringLiteral("x"), false));
     p->messages.clear();
-    EXPECT_FALSE(MayManageOperators(QStringLiteral("2"), QStringLiteral("x")));
+    EXPECT_FALSE(MayManageOperators(session(), QStringLiteral("2"), QStringLiteral("x")));
     ASSERT_EQ(p->messages.size(), 1);
     EXPECT_TRUE(p->messages[0].startsWith(QStringLiteral("对不起，您不是管理员身份，无法进入。")));
 }
@@ -90,19 +93,19 @@ TEST(Login, SavingOperators)
 {
     TempDataRoot root;
     PromptGuard p;
-    EXPECT_FALSE(SaveOperator(QString(), QStringLiteral(" "), QStringLiteral("王五"), QString(), QString(), false));
-    EXPECT_FALSE(SaveOperator(QString(), QStringLiteral("3"), QStringLiteral("王五"), QStringLiteral("a"), QStringLiteral("b"), false));
-    EXPECT_FALSE(SaveOperator(QString(), QStringLiteral("1"), QStringLiteral("王五"), QString(), QString(), false));
-    EXPECT_FALSE(SaveOperator(QString(), QStringLiteral("3"), QStringLiteral("管理员"), QString(), QString(), false));
+    EXPECT_FALSE(SaveOperator(session(), QString(), QStringLiteral(" "), QStringLiteral("王五"), QString(), QString(), false));
+    EXPECT_FALSE(SaveOperator(session(), QString(), QStringLiteral("3"), QStringLiteral("王五"), QStringLiteral("a"), QStringLiteral("b"), false));
+    EXPECT_FALSE(SaveOperator(session(), QString(), QStringLiteral("1"), QStringLiteral("王五"), QString(), QString(), false));
+    EXPECT_FALSE(SaveOperator(session(), QString(), QStringLiteral("3"), QStringLiteral("管理员"), QString(), QString(), false));
     EXPECT_EQ(p->messages, (QStringList{QStringLiteral("代号与名称必须输入"), QStringLiteral("两次密码不符"),
                                         QStringLiteral("代号和名称不能与现有用户重复！"), QStringLiteral("代号和名称不能与现有用户重复！")}));
     // The only administrator stays one; modifying keeps his own code and name free.
-    ASSERT_TRUE(SaveOperator(QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("主管"), QString(), QString(), false));
+    ASSERT_TRUE(SaveOperator(session(), QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("主管"), QString(), QString(), false));
     EXPECT_EQ(stored(QStringLiteral("IsAdmin"), QStringLiteral("1")), QStringLiteral("1"));
     EXPECT_EQ(stored(QStringLiteral("mc"), QStringLiteral("1")), QStringLiteral("主管"));
     // The first operator of an empty table is an administrator.
     ExecuteSql(QStringLiteral("cwSys.mdb"), QStringLiteral("delete from urGL"));
-    ASSERT_TRUE(SaveOperator(QString(), QStringLiteral("7"), QStringLiteral("新人"), QString(), QString(), false));
+    ASSERT_TRUE(SaveOperator(session(), QString(), QStringLiteral("7"), QStringLiteral("新人"), QString(), QString(), false));
     EXPECT_EQ(stored(QStringLiteral("IsAdmin"), QStringLiteral("7")), QStringLiteral("1"));
 }
 
@@ -111,54 +114,54 @@ TEST(Login, AMakerOfVouchersKeepsHisName)
     korvel::test::Book book;  // its vouchers are made by 管理员
     book.line({.year = 2024, .month = 1, .kjdm = QStringLiteral("1001"), .jfje = 1});
     PromptGuard p;
-    EXPECT_FALSE(SaveOperator(QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("改名"), QString(), QString(), true));
+    EXPECT_FALSE(SaveOperator(session(), QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("改名"), QString(), QString(), true));
     EXPECT_EQ(p->messages, QStringList{QStringLiteral("操作员【管理员】已在账套中填制了凭证，不能改名！")});
-    EXPECT_TRUE(SaveOperator(QStringLiteral("1"), QStringLiteral("01"), QStringLiteral("管理员"), QString(), QString(), true));
+    EXPECT_TRUE(SaveOperator(session(), QStringLiteral("1"), QStringLiteral("01"), QStringLiteral("管理员"), QString(), QString(), true));
 }
 
 TEST(Login, DeletingAsksAndKeepsTheLastAdministratorAndTheUserLoggedIn)
 {
     TempDataRoot root;
     PromptGuard p;
-    ASSERT_TRUE(SaveOperator(QString(), QStringLiteral("2"), QStringLiteral("李四"), QString(), QString(), false));
-    EXPECT_FALSE(DeleteOperator(QStringLiteral("1")));
+    ASSERT_TRUE(SaveOperator(session(), QString(), QStringLiteral("2"), QStringLiteral("李四"), QString(), QString(), false));
+    EXPECT_FALSE(DeleteOperator(session(), QStringLiteral("1")));
     EXPECT_EQ(p->messages.last(), QStringLiteral("必须始终保持至少一个管理员，不能删除最后一个管理员！"));
-    appContext().userName = QStringLiteral("李四");
-    EXPECT_FALSE(DeleteOperator(QStringLiteral("2")));
+    testContext().userName = QStringLiteral("李四");
+    EXPECT_FALSE(DeleteOperator(session(), QStringLiteral("2")));
     EXPECT_EQ(p->messages.last(), QStringLiteral("不能删除正在使用本软件的操作员！"));
-    appContext().userName.clear();
-    EXPECT_FALSE(DeleteOperator(QStringLiteral("2")));  // answered no
+    testContext().userName.clear();
+    EXPECT_FALSE(DeleteOperator(session(), QStringLiteral("2")));  // answered no
     EXPECT_EQ(p->messages.last(), QStringLiteral("确实要删除操作员【李四】吗？"));
     p->yesNoAnswers = {true};
-    EXPECT_TRUE(DeleteOperator(QStringLiteral("2")));
-    EXPECT_EQ(LoadOperators().size(), 1u);
+    EXPECT_TRUE(DeleteOperator(session(), QStringLiteral("2")));
+    EXPECT_EQ(LoadOperators(session()).size(), 1u);
 }
 
 TEST(Rights, CheckRightRefusesWithTheEntryOrTheParent)
 {
     PromptGuard p;
     EXPECT_EQ(RightsTable().size(), 62u);
-    appContext().userRights.clear();
-    EXPECT_TRUE(CheckRight(10, 16));
-    appContext().userRights = QStringLiteral("111111011");  // position 7: 删除账套
-    EXPECT_FALSE(CheckRight(10, 16));
-    EXPECT_TRUE(CheckRight(10, 17));
-    appContext().userRights = QStringLiteral("0");
-    EXPECT_FALSE(CheckRight(10, 17));
-    EXPECT_FALSE(CheckRight(10, 44));  // not in the table: the parent decides
-    appContext().userRights = QString(62, QLatin1Char('1'));
-    EXPECT_TRUE(CheckRight(30, 44));
+    testContext().userRights.clear();
+    EXPECT_TRUE(CheckRight(session(), 10, 16));
+    testContext().userRights = QStringLiteral("111111011");  // position 7: 删除账套
+    EXPECT_FALSE(CheckRight(session(), 10, 16));
+    EXPECT_TRUE(CheckRight(session(), 10, 17));
+    testContext().userRights = QStringLiteral("0");
+    EXPECT_FALSE(CheckRight(session(), 10, 17));
+    EXPECT_FALSE(CheckRight(session(), 10, 44));  // not in the table: the parent decides
+    testContext().userRights = QString(62, QLatin1Char('1'));
+    EXPECT_TRUE(CheckRight(session(), 30, 44));
     EXPECT_EQ(p->messages, (QStringList{QStringLiteral("对不起！你没有【账套管理--删除账套】的权限！"),
                                         QStringLiteral("对不起！你没有【账套管理】的权限！"),
                                         QStringLiteral("对不起！你没有【账套管理】的权限！")}));
-    appContext().userRights.clear();
+    testContext().userRights.clear();
 }
 
 TEST(Rights, EditorWritesTheFullRightsString)
 {
     TempDataRoot root;
     PromptGuard p;
-    TfrmUserQX dlg;
+    TfrmUserQX dlg(session());
     ASSERT_EQ(dlg.lstOperators->count(), 1);
     EXPECT_EQ(dlg.lstOperators->item(0)->text(), QStringLiteral("1     管理员"));
     dlg.lstOperators->setCurrentRow(0);
@@ -177,14 +180,14 @@ TEST(Rights, ConfirmPasswordComparesTheFirstTenCharacters)
 {
     TempDataRoot root;
     PromptGuard p;
-    ASSERT_TRUE(ChangePassword(QStringLiteral("1"), QStringLiteral("abcdefghij")));
-    LogIn(*CheckLogin(QStringLiteral("1"), QStringLiteral("abcdefghij")));
+    ASSERT_TRUE(ChangePassword(session(), QStringLiteral("1"), QStringLiteral("abcdefghij")));
+    LogIn(session(), *CheckLogin(session(), QStringLiteral("1"), QStringLiteral("abcdefghij")));
     p->textAnswers = {QStringLiteral("ABCDEFGHIJKLM"), QStringLiteral("abc"), std::nullopt, QStringLiteral("ABCDEFGHIJ")};
-    EXPECT_TRUE(ConfirmPassword(QStringLiteral("密码确认"), QStringLiteral("请输入你的密码")));
-    EXPECT_FALSE(ConfirmPassword(QStringLiteral("密码确认"), QStringLiteral("请输入你的密码")));
-    EXPECT_FALSE(ConfirmPassword(QStringLiteral("密码确认"), QStringLiteral("请输入你的密码")));
-    EXPECT_FALSE(ConfirmPassword(QStringLiteral("密码确认"), QStringLiteral("请输入你的登陆密码mm："), true));
-    appContext() = AppContext{};
+    EXPECT_TRUE(ConfirmPassword(session(), QStringLiteral("密码确认"), QStringLiteral("请输入你的密码")));
+    EXPECT_FALSE(ConfirmPassword(session(), QStringLiteral("密码确认"), QStringLiteral("请输入你的密码")));
+    EXPECT_FALSE(ConfirmPassword(session(), QStringLiteral("密码确认"), QStringLiteral("请输入你的密码")));
+    EXPECT_FALSE(ConfirmPassword(session(), QStringLiteral("密码确认"), QStringLiteral("请输入你的登陆密码mm："), true));
+    testContext() = AppContext{};
 }
 
 TEST(Login, AnUnreadableOperatorTableOpensNothing)
@@ -192,7 +195,7 @@ TEST(Login, AnUnreadableOperatorTableOpensNothing)
     TempDataRoot root;
     PromptGuard p;
     QFile::remove(root.file(QStringLiteral("cwSys.mdb")));
-    EXPECT_FALSE(MayManageOperators(QString(), QString()));
-    EXPECT_FALSE(SaveOperator(QString(), QStringLiteral("1"), QStringLiteral("甲"), QString(), QString(), false));
+    EXPECT_FALSE(MayManageOperators(session(), QString(), QString()));
+    EXPECT_FALSE(SaveOperator(session(), QString(), QStringLiteral("1"), QStringLiteral("甲"), QString(), QString(), false));
     EXPECT_EQ(p->messages, (QStringList{QStringLiteral("无法读取操作员数据(cwSys.mdb)！"), QStringLiteral("保存失败！")}));
 }

@@ -1,6 +1,7 @@
 #include "frame/ui/MyParams.h"
 #include "frame/RunParams.h"
 #include "foundation/Settings.h"
+#include "support/TestSession.h"
 #include "support/TempDataRoot.h"
 
 #include <QCheckBox>
@@ -11,10 +12,12 @@
 #include <gtest/gtest.h>
 
 using namespace korvel;
+using korvel::test::session;
+using korvel::test::testContext;
 
 namespace {
 
-QString runParam(const QString& key) { return ReadSetting(SettingsPath(), QStringLiteral("RunParams"), key, QStringLiteral("absent")); }
+QString runParam(const QString& key) { return ReadSetting(testContext().settingsFile(), QStringLiteral("RunParams"), key, QStringLiteral("absent")); }
 
 void pressButton(QDialog& dlg, const QString& caption)
 {
@@ -28,7 +31,7 @@ void pressButton(QDialog& dlg, const QString& caption)
 TEST(RunParams, WithoutTheSectionEverythingIsOnAndOkWritesEveryKey)
 {
     korvel::test::TempDataRoot root;
-    TfrmParams dlg;
+    TfrmParams dlg(session());
     EXPECT_TRUE(dlg.rdoExcel->isChecked());
     for (QCheckBox* box : dlg.chkSwitches)
         EXPECT_TRUE(box->isChecked()) << box->text().toStdString();
@@ -44,22 +47,22 @@ TEST(RunParams, WithoutTheSectionEverythingIsOnAndOkWritesEveryKey)
 TEST(RunParams, UntickedWritesOneAndCancelWritesNothing)
 {
     korvel::test::TempDataRoot root;
-    WriteSetting(SettingsPath(), QStringLiteral("RunParams"), QStringLiteral("IME_chn"), QStringLiteral("x"));
+    WriteSetting(testContext().settingsFile(), QStringLiteral("RunParams"), QStringLiteral("IME_chn"), QStringLiteral("x"));
     {
-        TfrmParams dlg;
+        TfrmParams dlg(session());
         EXPECT_EQ(dlg.cmbIme->currentIndex(), -1);  // not a number: nothing chosen
         dlg.chkSwitches[6]->setChecked(false);     // 检测摘要是否为空？
         dlg.rdoWps->setChecked(true);
         pressButton(dlg, QStringLiteral("取消"));
     }
     EXPECT_EQ(runParam(QStringLiteral("CheckQmjz_zy")), QStringLiteral("absent"));
-    TfrmParams dlg;
+    TfrmParams dlg(session());
     EXPECT_EQ(dlg.chkSwitches[6]->text(), QStringLiteral("检测摘要是否为空？"));
     dlg.chkSwitches[6]->setChecked(false);
     dlg.rdoWps->setChecked(true);
     pressButton(dlg, QStringLiteral("确定"));
     EXPECT_EQ(runParam(QStringLiteral("CheckQmjz_zy")), QStringLiteral("1"));
-    EXPECT_FALSE(RunParamOn(QStringLiteral("CheckQmjz_zy")));
+    EXPECT_FALSE(RunParamOn(testContext().settingsFile(), QStringLiteral("CheckQmjz_zy")));
     EXPECT_EQ(runParam(QStringLiteral("XLS_WPS")), QStringLiteral("1"));
     EXPECT_EQ(runParam(QStringLiteral("PZOrder")), QStringLiteral("0"));
 }

@@ -4,6 +4,7 @@
 #include "frame/SelectAccountSet.h"
 #include "foundation/Settings.h"
 #include "database/MyDBUtils.h"
+#include "support/TestSession.h"
 #include "support/ScriptedPrompt.h"
 #include "support/TempDataRoot.h"
 
@@ -12,6 +13,8 @@
 #include <gtest/gtest.h>
 
 using namespace korvel;
+using korvel::test::session;
+using korvel::test::testContext;
 using korvel::test::PromptGuard;
 using korvel::test::TempDataRoot;
 
@@ -37,7 +40,7 @@ TEST(Startup, MissingSettingsFileEndsTheProgram)
     TempDataRoot root;
     PromptGuard p;
     QFile::remove(root.ini());
-    EXPECT_FALSE(RunStartupChecks(root.path()));
+    EXPECT_FALSE(RunStartupChecks(session(), root.path()));
     ASSERT_EQ(p->messages.size(), 1);
     EXPECT_TRUE(p->messages[0].startsWith(QStringLiteral("系统运行所必须的文件丢失，请确保：")));
 }
@@ -47,20 +50,20 @@ TEST(Startup, DataRootFromSettings)
     TempDataRoot root;
     PromptGuard p;
     // Without [DATA] the executable folder is the data root, silently.
-    LoadSettings();
-    EXPECT_EQ(appContext().dataRoot, root.path());
+    LoadSettings(session());
+    EXPECT_EQ(testContext().dataRoot, root.path());
     EXPECT_TRUE(p->messages.isEmpty());
 
     // A folder without trailing slash gets one.
     QDir(root.path()).mkdir(QStringLiteral("data"));
     WriteSetting(root.ini(), QStringLiteral("DATA"), QStringLiteral("DataRootDir"), root.path() + QStringLiteral("data"));
-    LoadSettings();
-    EXPECT_EQ(appContext().dataRoot, root.path() + QStringLiteral("data/"));
+    LoadSettings(session());
+    EXPECT_EQ(testContext().dataRoot, root.path() + QStringLiteral("data/"));
 
     // A folder that does not exist: reported, the default kept, cw.ini unchanged.
     WriteSetting(root.ini(), QStringLiteral("DATA"), QStringLiteral("DataRootDir"), QStringLiteral("/nonexistent/账"));
-    LoadSettings();
-    EXPECT_EQ(appContext().dataRoot, root.path());
+    LoadSettings(session());
+    EXPECT_EQ(testContext().dataRoot, root.path());
     ASSERT_EQ(p->messages.size(), 1);
     EXPECT_TRUE(p->messages[0].startsWith(QStringLiteral("配置文件:") + root.path() + QStringLiteral("cw.ini  内容有误！其中的：\n[DATA] \n")));
     EXPECT_TRUE(p->messages[0].endsWith(QStringLiteral("注：如果主文件夹和程序 Korvel 是在同一个位置，则上述两行可以没有")));
@@ -85,7 +88,7 @@ TEST(Startup, FolderNamesWithForbiddenCharactersAreRefused)
     };
     for (const Case& c : cases) {
         p->messages.clear();
-        EXPECT_EQ(CheckFolderName(QString::fromUtf8(c.folder)), c.ok) << c.folder;
+        EXPECT_EQ(CheckFolderName(session(), QString::fromUtf8(c.folder)), c.ok) << c.folder;
         if (c.ok) {
             EXPECT_TRUE(p->messages.isEmpty()) << c.folder;
             continue;
@@ -101,10 +104,10 @@ TEST(Startup, MissingSystemDatabaseEndsTheProgram)
 {
     TempDataRoot root;
     PromptGuard p;
-    EXPECT_TRUE(RunStartupChecks(root.path()));
+    EXPECT_TRUE(RunStartupChecks(session(), root.path()));
     EXPECT_TRUE(p->messages.isEmpty());
     QFile::remove(root.file(QStringLiteral("cwFrm.mdb")));
-    EXPECT_FALSE(RunStartupChecks(root.path()));
+    EXPECT_FALSE(RunStartupChecks(session(), root.path()));
     ASSERT_EQ(p->messages.size(), 1);
     EXPECT_EQ(p->messages[0], QStringLiteral("系统运行所必须的文件丢失，请确保\n\n文件夹 ") + root.path()
                                   + QStringLiteral(" 下存在以下全部文件：\n\ncwFrm.mdb、cwSys.mdb、cwWrk.mdb"));
@@ -116,29 +119,29 @@ TEST(Startup, UpgradeCheck)
     PromptGuard p;
     // Current data: no database is opened at all (a missing cwWrk.mdb goes unnoticed).
     QFile::rename(root.file(QStringLiteral("cwWrk.mdb")), root.file(QStringLiteral("away.mdb")));
-    EXPECT_TRUE(UpgradeCheck());
+    EXPECT_TRUE(UpgradeCheck(session()));
 
     // Pending upgrade without the marker query in cwWrk.mdb.
     WriteSetting(root.ini(), QStringLiteral("general"), QStringLiteral("upgrade"), QStringLiteral("9"));
-    EXPECT_FALSE(UpgradeCheck());
+    EXPECT_FALSE(UpgradeCheck(session()));
     EXPECT_TRUE(p->messages.value(0).startsWith(QStringLiteral("您的系统数据[cwWrk.mdb]不正确")));
     EXPECT_TRUE(SettingExists(root.ini(), QStringLiteral("general"), QStringLiteral("upgrade")));
 
     // No account sets: nothing to upgrade, the request is cleared.
     QFile::rename(root.file(QStringLiteral("away.mdb")), root.file(QStringLiteral("cwWrk.mdb")));
     p->messages.clear();
-    EXPECT_TRUE(UpgradeCheck());
+    EXPECT_TRUE(UpgradeCheck(session()));
     EXPECT_FALSE(SettingExists(root.ini(), QStringLiteral("general"), QStringLiteral("upgrade")));
     EXPECT_TRUE(p->messages.isEmpty());
 
     // Account sets to upgrade: not pretended, the request and the version stay.
     addRegistryRow();
     WriteSetting(root.ini(), QStringLiteral("general"), QStringLiteral("upgrade"), QStringLiteral("1"));
-    EXPECT_FALSE(UpgradeCheck());
+    EXPECT_FALSE(UpgradeCheck(session()));
     EXPECT_TRUE(SettingExists(root.ini(), QStringLiteral("general"), QStringLiteral("upgrade")));
     EXPECT_EQ(p->messages.size(), 1);
     p->messages.clear();
-    EXPECT_TRUE(RunStartupChecks(root.path()));  // start-up warns and goes on
+    EXPECT_TRUE(RunStartupChecks(session(), root.path()));  // start-up warns and goes on
     EXPECT_EQ(p->messages.last(), QStringLiteral("系统有误(可能是由不正确的升级导致的)，请完整升级到最新版本！\n\n以下仍将进入系统，但某些地方可能无法正确运行！"));
 }
 
@@ -147,16 +150,16 @@ TEST(Startup, ReportFilesMoveIntoTheReportFolder)
     TempDataRoot root;
     touch(root.file(QStringLiteral("报表_帐套1.xlsx")));
     touch(root.file(QStringLiteral("报表定义_帐套1.xlsx")));
-    MoveReportFiles();
-    ResolveReportRoot();
+    MoveReportFiles(session());
+    ResolveReportRoot(session());
     EXPECT_TRUE(QFile::exists(root.file(QStringLiteral("报表/报表_帐套1.xlsx"))));
     EXPECT_FALSE(QFile::exists(root.file(QStringLiteral("报表_帐套1.xlsx"))));
     EXPECT_TRUE(QFile::exists(root.file(QStringLiteral("报表定义_帐套1.xlsx"))));
-    EXPECT_EQ(appContext().reportRoot, root.path() + QStringLiteral("报表/"));
+    EXPECT_EQ(testContext().reportRoot, root.path() + QStringLiteral("报表/"));
 
     // With the folder present nothing moves.
     touch(root.file(QStringLiteral("报表_帐套2.xlsx")));
-    MoveReportFiles();
+    MoveReportFiles(session());
     EXPECT_TRUE(QFile::exists(root.file(QStringLiteral("报表_帐套2.xlsx"))));
 }
 
@@ -164,14 +167,14 @@ TEST(Startup, NoAccountSetHint)
 {
     TempDataRoot root;
     PromptGuard p;
-    ShowNoAccountSetHint();
+    ShowNoAccountSetHint(session());
     ASSERT_EQ(p->messages.size(), 1);
     EXPECT_TRUE(p->messages[0].startsWith(QStringLiteral("系统中没有账套，现在可去：\n\n１、【账套管理－－创建新账套】")));
     touch(root.file(QStringLiteral("cw1.mdb")));
     p->messages.clear();
-    ShowNoAccountSetHint();
+    ShowNoAccountSetHint(session());
     EXPECT_TRUE(p->messages.isEmpty());
-    EXPECT_EQ(CountAccountSetFiles(), 1);
+    EXPECT_EQ(CountAccountSetFiles(session()), 1);
 }
 
 TEST(Startup, SelectAccountSetCopiesTheRowAndShowsThePeriods)
@@ -181,20 +184,20 @@ TEST(Startup, SelectAccountSetCopiesTheRowAndShowsThePeriods)
     addRegistryRow();
     DatasetVar reg;
     QStringList names;
-    ASSERT_TRUE(LoadAccountSetPicker(reg, names, true));
+    ASSERT_TRUE(LoadAccountSetPicker(reg, names, true, session().app.systemDb(), session().prompt));
     AccountSetContext ctx;
-    EXPECT_EQ(SelectAccountSet(*reg, -1, QString(), ctx), QString());
+    EXPECT_EQ(SelectAccountSet(session(), *reg, -1, QString(), ctx), QString());
     EXPECT_TRUE(ctx.mc.isEmpty());
 
     // The database file is missing: the set cannot be used.
-    EXPECT_EQ(SelectAccountSet(*reg, 0, QStringLiteral(" 甲公司 "), ctx), QStringLiteral("[启用年月:2024.7;记账年月:2025.1]"));
+    EXPECT_EQ(SelectAccountSet(session(), *reg, 0, QStringLiteral(" 甲公司 "), ctx), QStringLiteral("[启用年月:2024.7;记账年月:2025.1]"));
     EXPECT_EQ(ctx.mc, QStringLiteral("甲公司"));
     EXPECT_TRUE(ctx.dbname.isEmpty());
     EXPECT_EQ(p->messages, QStringList{QStringLiteral("账套所对应的数据库不存在!")});
 
     touch(root.file(QStringLiteral("cw1.mdb")));
-    SelectAccountSet(*reg, 0, QStringLiteral("甲公司"), ctx);
-    EXPECT_EQ(ctx.dbname, QStringLiteral("cw1.mdb"));
+    SelectAccountSet(session(), *reg, 0, QStringLiteral("甲公司"), ctx);
+    EXPECT_EQ(ctx.dbname, root.file(QStringLiteral("cw1.mdb")));
     EXPECT_EQ(ctx.kjgs, QStringLiteral("4222"));
     EXPECT_EQ(ctx.jzYear, 2025);
 }

@@ -5,6 +5,7 @@
 #include "shell/myMain.h"
 #include "database/MyDBUtils.h"
 #include "datastore/ui/MyScZt.h"
+#include "support/TestSession.h"
 #include "support/ScriptedPrompt.h"
 #include "support/TempDataRoot.h"
 
@@ -16,6 +17,8 @@
 #include <gtest/gtest.h>
 
 using namespace korvel;
+using korvel::test::session;
+using korvel::test::testContext;
 using korvel::test::PromptGuard;
 using korvel::test::TempDataRoot;
 
@@ -159,7 +162,7 @@ TEST(Navigation, DecisionStopsAtTheFirstRefusingCheck)
             EXPECT_EQ(module, QStringLiteral("TfrmPzSr"));
             return c.built;
         };
-        EXPECT_EQ(DecideEntryOpen(*FindNavEntry(3, 1), checks), c.outcome);
+        EXPECT_EQ(DecideEntryOpen(session(), *FindNavEntry(3, 1), checks), c.outcome);
         EXPECT_EQ(calls, QString::fromLatin1(c.calls));
         if (calls.contains(QLatin1Char('A'))) {
             EXPECT_FALSE(includePaused);  // voucher entry changes data: paused sets are left out
@@ -171,7 +174,7 @@ TEST(Navigation, DecisionStopsAtTheFirstRefusingCheck)
     EntryChecks checks{[&](int, int) { calls += QLatin1Char('R'); return true; },
                        [&](bool) { calls += QLatin1Char('A'); return false; },
                        [&](const QString&) { calls += QLatin1Char('M'); return true; }};
-    EXPECT_EQ(DecideEntryOpen(*FindNavEntry(6, 2), checks), EntryOutcome::Open);
+    EXPECT_EQ(DecideEntryOpen(session(), *FindNavEntry(6, 2), checks), EntryOutcome::Open);
     EXPECT_EQ(calls, QStringLiteral("RM"));
 }
 
@@ -180,7 +183,8 @@ TEST(Navigation, ClickedEntriesAreCheckedBeforeAnyModuleIsCreated)
     TempDataRoot root;
     registerSet(QStringLiteral("甲公司"), true);
     registerSet(QStringLiteral("乙公司"), true);
-    TfrmMain main;
+    const ModuleRegistry modules = NavigationModules();
+    TfrmMain main(session(), modules);
 
     struct Case {
         QString rights;
@@ -200,7 +204,7 @@ TEST(Navigation, ClickedEntriesAreCheckedBeforeAnyModuleIsCreated)
     const int dialogs = dialogCount();
     for (const Case& c : cases) {
         PromptGuard p;
-        appContext().userRights = c.rights;
+        testContext().userRights = c.rights;
         EXPECT_EQ(main.openEntry(c.section, c.index), c.outcome) << c.section << "." << c.index;
         EXPECT_EQ(p->messages, QStringList{c.message});
         EXPECT_EQ(dialogCount(), dialogs);
@@ -212,7 +216,8 @@ TEST(Navigation, BuiltModuleOpensModallyAndIsDestroyedOnClose)
 {
     TempDataRoot root;
     registerSet(QStringLiteral("甲公司"), true);
-    TfrmMain main;
+    const ModuleRegistry modules = NavigationModules();
+    TfrmMain main(session(), modules);
     PromptGuard p;
     const int dialogs = dialogCount();
     QString seen;
@@ -231,7 +236,8 @@ TEST(Navigation, BuiltModuleOpensModallyAndIsDestroyedOnClose)
 TEST(Navigation, HoverShowsSectionEntriesAndTexts)
 {
     TempDataRoot root;
-    TfrmMain main;
+    const ModuleRegistry modules = NavigationModules();
+    TfrmMain main(session(), modules);
     EXPECT_EQ(main.currentSection(), 0);
     // The general introduction: 9 lines with empty lines between them.
     EXPECT_EQ(main.memoHelp->toPlainText().split(QLatin1Char('\n')).size(), 17);
@@ -277,12 +283,13 @@ TEST(Navigation, HeaderAndBannerComeFromTheAgentSection)
     }
 
     TempDataRoot root;
-    EXPECT_FALSE(ReadAgentInfo(SettingsPath()).hasAg1);
-    WriteSetting(SettingsPath(), QStringLiteral("Agent"), QStringLiteral("ag1"), QString());
-    WriteSetting(SettingsPath(), QStringLiteral("Agent"), QStringLiteral("ag0"), QStringLiteral("某公司"));
-    const AgentInfo a = ReadAgentInfo(SettingsPath());
+    EXPECT_FALSE(ReadAgentInfo(testContext().settingsFile()).hasAg1);
+    WriteSetting(testContext().settingsFile(), QStringLiteral("Agent"), QStringLiteral("ag1"), QString());
+    WriteSetting(testContext().settingsFile(), QStringLiteral("Agent"), QStringLiteral("ag0"), QStringLiteral("某公司"));
+    const AgentInfo a = ReadAgentInfo(testContext().settingsFile());
     EXPECT_TRUE(a.hasAg1);
-    TfrmMain main;
+    const ModuleRegistry modules = NavigationModules();
+    TfrmMain main(session(), modules);
     EXPECT_EQ(main.lblHeader->text(), pub);
     for (int i = 0; i < 5; ++i)
         QMetaObject::invokeMethod(main.tmrBanner, "timeout", Qt::DirectConnection);

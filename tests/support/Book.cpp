@@ -5,12 +5,13 @@ namespace korvel::test {
 Book::Book(const QString& kjgs, int beginYear, int beginMonth)
     : kjgs_(kjgs)
 {
-    copyPristine(QStringLiteral("cwWrk.mdb"), root_.file(file_));
+    file_ = root_.file(QStringLiteral("cw1.mdb"));
+    copyPristine(QStringLiteral("cwWrk.mdb"), file_);
     db_ = std::make_unique<Connection>(file_);
-    Connection sys(QStringLiteral("cwSys.mdb"));
+    Connection sys(root_.file(QStringLiteral("cwSys.mdb")));
     sys.exec(QStringLiteral("insert into ztGL (mc, dwmc, beginYear, beginMonth, jzYear, jzMonth, kjgs, bbMode, dbname, bbXls) "
                             "values ('测试账套', '测试单位', ?1, ?2, ?1, ?2, ?3, 82, ?4, '报表定义_帐套1.xlsx')"),
-             {beginYear, beginMonth, kjgs, file_});
+             {beginYear, beginMonth, kjgs, QStringLiteral("cw1.mdb")});
 }
 
 void Book::account(const AccountRow& a)

@@ -40,7 +40,7 @@ public:
     // kjgs is the code structure; the file is "cw1.mdb" in the data root, registered in ztGL.
     explicit Book(const QString& kjgs = QStringLiteral("4222"), int beginYear = 2024, int beginMonth = 1);
 
-    const QString& file() const { return file_; }  // name relative to the data root
+    const QString& file() const { return file_; }  // in the data root
     Connection& db() { return *db_; }
     TempDataRoot& root() { return root_; }
 
@@ -53,7 +53,7 @@ public:
 private:
     TempDataRoot root_;
     QString kjgs_;
-    QString file_ = QStringLiteral("cw1.mdb");
+    QString file_;  // cw1.mdb
     std::unique_ptr<Connection> db_;
 };
 

@@ -1,4 +1,5 @@
 #include "support/ScriptedPrompt.h"
+#include "support/TestSession.h"
 
 namespace korvel::test {
 
@@ -29,13 +30,22 @@ std::optional<QString> ScriptedPrompt::askPassword(const QString& caption, const
     return askText(caption, label, QString());
 }
 
-PromptGuard::PromptGuard()
+ScriptedPrompt& testPrompt()
 {
-    auto p = std::make_unique<ScriptedPrompt>();
-    p_ = p.get();
-    previous_ = installPrompt(std::move(p));
+    static ScriptedPrompt prompt;
+    return prompt;
 }
 
-PromptGuard::~PromptGuard() { installPrompt(std::move(previous_)); }
+AppContext& testContext()
+{
+    static AppContext context;
+    return context;
+}
+
+PromptGuard::PromptGuard() { testPrompt() = ScriptedPrompt{}; }
+
+PromptGuard::~PromptGuard() { testPrompt() = ScriptedPrompt{}; }
+
+ScriptedPrompt& PromptGuard::operator*() { return testPrompt(); }
 
 } // namespace korvel::test

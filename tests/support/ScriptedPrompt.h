@@ -21,17 +21,13 @@ public:
     std::optional<QString> askPassword(const QString& caption, const QString& label) override;
 };
 
-// Installs a ScriptedPrompt for the lifetime of the guard and restores the previous one after.
+// The test session's prompt starts empty for the lifetime of the guard, and is emptied again after.
 class PromptGuard {
 public:
     PromptGuard();
     ~PromptGuard();
-    ScriptedPrompt& operator*() { return *p_; }
-    ScriptedPrompt* operator->() { return p_; }
-
-private:
-    ScriptedPrompt* p_;
-    std::unique_ptr<Prompt> previous_;
+    ScriptedPrompt& operator*();
+    ScriptedPrompt* operator->() { return &**this; }
 };
 
 } // namespace korvel::test

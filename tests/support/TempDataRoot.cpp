@@ -1,8 +1,9 @@
 #include "support/TempDataRoot.h"
 
-#include "foundation/AppContext.h"
+#include "support/TestSession.h"
 #include "foundation/Settings.h"
 
+#include <QDir>
 #include <QFile>
 #include <stdexcept>
 
@@ -25,14 +26,21 @@ TempDataRoot::TempDataRoot()
     path_ = dir_.path() + QLatin1Char('/');
     for (const char* db : {"cwSys.mdb", "cwFrm.mdb", "cwWrk.mdb"})
         copyPristine(QString::fromLatin1(db), path_ + QString::fromLatin1(db));
-    AppContext& ctx = appContext();
+    AppContext& ctx = testContext();
     ctx = AppContext{};
     ctx.exeFolder = path_;
     ctx.dataRoot = path_;
     ctx.reportRoot = path_;
     WriteSetting(ini(), QStringLiteral("general"), QStringLiteral("ver"), QStringLiteral("82"));
+    // Tests name the files of the folder by their bare names; the program always resolves them.
+    previousFolder_ = QDir::currentPath();
+    QDir::setCurrent(path_);
 }
 
-TempDataRoot::~TempDataRoot() { appContext() = AppContext{}; }
+TempDataRoot::~TempDataRoot()
+{
+    QDir::setCurrent(previousFolder_);
+    testContext() = AppContext{};
+}
 
 } // namespace korvel::test

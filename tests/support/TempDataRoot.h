@@ -1,6 +1,6 @@
 #pragma once
 // A temporary installation made from the real system databases: executable folder and data
-// root in one, with cw.ini saying the data are current. The process context points at it.
+// root in one, with cw.ini saying the data are current. The test session's context points at it.
 #include <QString>
 #include <QTemporaryDir>
 
@@ -20,6 +20,7 @@ public:
 private:
     QTemporaryDir dir_;
     QString path_;
+    QString previousFolder_;
 };
 
 // Copies a pristine system database to a path.

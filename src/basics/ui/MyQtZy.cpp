@@ -19,8 +19,8 @@ class PhraseGridModel : public QAbstractTableModel {
 public:
     static inline const char* const kFields[] = {"mc", "py", "wb"};
 
-    explicit PhraseGridModel(QObject* parent)
-        : QAbstractTableModel(parent)
+    PhraseGridModel(Prompt& prompt, QObject* parent)
+        : QAbstractTableModel(parent), prompt_(prompt)
     {
     }
 
@@ -97,7 +97,7 @@ public:
         } catch (const DbError& e) {
             if (r >= 0)
                 ds_->cancel();
-            ShowMessage(QStringLiteral("保存失败：") + QString::fromUtf8(e.what()));
+            ShowMessage(prompt_, QStringLiteral("保存失败：") + QString::fromUtf8(e.what()));
             return false;
         }
         Q_EMIT dataChanged(index, index);
@@ -126,18 +126,19 @@ public:
     }
 
 private:
+    Prompt& prompt_;
     Dataset* ds_ = nullptr;
     int insertAt_ = -1;
 };
 
-TfrmQtZy::TfrmQtZy(QWidget* parent)
-    : QDialog(parent)
+TfrmQtZy::TfrmQtZy(const Session& session, QWidget* parent)
+    : QDialog(parent), session_(session)
 {
     setWindowTitle(QStringLiteral("摘要维护"));
     resize(420, 520);
     auto* layout = new QVBoxLayout(this);
     grid = new QTableView(this);
-    model_ = new PhraseGridModel(this);
+    model_ = new PhraseGridModel(session_.prompt, this);
     grid->setModel(model_);
     grid->setSelectionMode(QAbstractItemView::SingleSelection);
     grid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
@@ -182,7 +183,7 @@ void TfrmQtZy::reload(qint64 currentId)
 {
     model_->setDataset(nullptr);
     if (!OpenQuery(ds_, kPhrasesDb, kPhrasesByName))
-        ShowMessage(QStringLiteral("不能打开摘要库。"));
+        ShowMessage(session_.prompt, QStringLiteral("不能打开摘要库。"));
     model_->setDataset(ds_.get());
     grid->setColumnWidth(0, 200);
     grid->setColumnWidth(1, 55);
@@ -242,7 +243,7 @@ void TfrmQtZy::save()
         if (!ds_->eof())
             id = ds_->integer(QStringLiteral("id"));
     } catch (const DbError& e) {
-        ShowMessage(QStringLiteral("保存失败：") + QString::fromUtf8(e.what()));
+        ShowMessage(session_.prompt, QStringLiteral("保存失败：") + QString::fromUtf8(e.what()));
         return;
     }
     // Read again so that the new phrase takes its place in the order.
@@ -270,7 +271,7 @@ void TfrmQtZy::remove()
         ds_->moveTo(r);
         ds_->deleteRecord();
     } catch (const DbError& e) {
-        ShowMessage(QStringLiteral("删除失败：") + QString::fromUtf8(e.what()));
+        ShowMessage(session_.prompt, QStringLiteral("删除失败：") + QString::fromUtf8(e.what()));
         return;
     }
     model_->setDataset(ds_.get());
@@ -286,7 +287,7 @@ void TfrmQtZy::refreshCodes()
     const int row = grid->currentIndex().row();
     const int r = model_->datasetRow(row);
     const qint64 id = ds_ && r >= 0 && r < ds_->recordCount() ? ds_->valueAt(r, ds_->fieldIndex(QStringLiteral("id"))).toLongLong() : 0;
-    if (RefreshPhraseCodes() >= 0)
+    if (RefreshPhraseCodes(session_) >= 0)
         reload(id);
 }
 

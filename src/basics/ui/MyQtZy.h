@@ -3,6 +3,7 @@
 // row to type into, 保存 writes it and 放弃 drops it; 删除 deletes the current row at once;
 // 更新拼音码/五笔码 fills the codes that are empty. Changes typed into existing rows are written
 // as each cell is left; their codes are not recomputed then.
+#include "foundation/AppContext.h"
 #include "database/MyDBUtils.h"
 
 #include <QDialog>
@@ -17,7 +18,7 @@ class PhraseGridModel;
 class TfrmQtZy : public QDialog {
     Q_OBJECT
 public:
-    explicit TfrmQtZy(QWidget* parent = nullptr);
+    explicit TfrmQtZy(const Session& session, QWidget* parent = nullptr);
     ~TfrmQtZy() override;
 
     bool inserting() const;
@@ -45,6 +46,9 @@ private:
 
     DatasetVar ds_;
     PhraseGridModel* model_;
+
+private:
+    Session session_;
 };
 
 } // namespace korvel

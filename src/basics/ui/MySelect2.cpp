@@ -6,8 +6,8 @@
 
 namespace korvel {
 
-TfrmSelect2::TfrmSelect2(QWidget* parent)
-    : PickDialog(parent, QStringLiteral("增加"), Select2HelpText())
+TfrmSelect2::TfrmSelect2(const Session& session, PickerState& pickers, QWidget* parent)
+    : PickDialog(session, pickers, parent, QStringLiteral("增加"), Select2HelpText())
 {
     setWindowTitle(QStringLiteral("选择"));
     resize(720, 480);
@@ -60,7 +60,7 @@ void TfrmSelect2::showEvent(QShowEvent* event)
     btnAdd->setVisible(PickOffersChartEditor(r));
     if (listKey_ != QStringList{r.database, r.query, r.param1, r.param2})
         loadList();
-    Select2Memory& m = select2Memory();
+    Select2Memory& m = pickers_.select2;
     if (Select2MemoryStale(m, r, kindOfRow(ds_ ? ds_->recNo() : -1)))
         ForgetSelect2Memory(m);
     {
@@ -72,13 +72,13 @@ void TfrmSelect2::showEvent(QShowEvent* event)
     focusInput();
     showRows(m.topRow, m.currentRow);
     // No guided demonstration exists yet that could be running.
-    if (TakeFirstUseHint(QStringLiteral("First_select_fz"), false))
+    if (TakeFirstUseHint(session_.app.settingsFile(), QStringLiteral("First_select_fz"), false))
         showHelpInRed();
 }
 
 void TfrmSelect2::remember(int datasetRow)
 {
-    Select2Memory& m = select2Memory();
+    Select2Memory& m = pickers_.select2;
     m.database = request.database;
     m.contextKey = request.contextKey;
     m.kind = kindOfRow(datasetRow);
@@ -89,7 +89,7 @@ void TfrmSelect2::remember(int datasetRow)
 
 void TfrmSelect2::addClicked()
 {
-    if (!OpenChartEditor(this, request.accountSetName))
+    if (!OpenChartEditor(pickers_, session_.prompt, this, request.accountSetName))
         return;
     Q_EMIT auxiliaryAccountsMayHaveChanged();
     // The editor may have added the very row the user is looking for; the typed filter stays.

@@ -12,7 +12,7 @@ namespace korvel {
 class TfrmSelect2 : public PickDialog {
     Q_OBJECT
 public:
-    explicit TfrmSelect2(QWidget* parent = nullptr);
+    TfrmSelect2(const Session& session, PickerState& pickers, QWidget* parent = nullptr);
 
     PickRequest request;
 

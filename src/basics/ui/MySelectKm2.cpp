@@ -6,8 +6,8 @@
 
 namespace korvel {
 
-TfrmSelectKm2::TfrmSelectKm2(QWidget* parent)
-    : PickDialog(parent, QStringLiteral("增加、设置"), SelectKmHelpText())
+TfrmSelectKm2::TfrmSelectKm2(const Session& session, PickerState& pickers, QWidget* parent)
+    : PickDialog(session, pickers, parent, QStringLiteral("增加、设置"), SelectKmHelpText())
 {
     setWindowTitle(QStringLiteral("科目选择"));
     resize(720, 480);
@@ -28,32 +28,32 @@ void TfrmSelectKm2::loadChart()
              {QStringLiteral("名称"), 360, QStringLiteral("mc")},
              {QStringLiteral("属性"), 80, QStringLiteral("sx1")}},
             {QStringLiteral("dm"), QStringLiteral("py"), QStringLiteral("wb"), QStringLiteral("mc")});
-    selectKmMemory().reload = false;
+    pickers_.selectKm.reload = false;
 }
 
 void TfrmSelectKm2::showEvent(QShowEvent* event)
 {
-    SelectKmMemory& m = selectKmMemory();
+    SelectKmMemory& m = pickers_.selectKm;
     if (m.reload || !ds_ || ds_->file() != database)
         loadChart();
     PickDialog::showEvent(event);
     focusInput();
     showRows(m.topRow, m.currentRow);
     // No guided demonstration exists yet that could be running.
-    if (TakeFirstUseHint(QStringLiteral("First_select_kj"), false))
+    if (TakeFirstUseHint(session_.app.settingsFile(), QStringLiteral("First_select_kj"), false))
         showHelpInRed();
 }
 
 void TfrmSelectKm2::remember(int)
 {
-    SelectKmMemory& m = selectKmMemory();
+    SelectKmMemory& m = pickers_.selectKm;
     m.topRow = topRow();
     m.currentRow = currentRow();
 }
 
 void TfrmSelectKm2::addClicked()
 {
-    if (!OpenChartEditor(this, accountSetName))
+    if (!OpenChartEditor(pickers_, session_.prompt, this, accountSetName))
         return;
     Q_EMIT chartMayHaveChanged();
     loadChart();

@@ -12,7 +12,7 @@ namespace korvel {
 class TfrmSelectKm2 : public PickDialog {
     Q_OBJECT
 public:
-    explicit TfrmSelectKm2(QWidget* parent = nullptr);
+    TfrmSelectKm2(const Session& session, PickerState& pickers, QWidget* parent = nullptr);
 
     QString database;        // the account set's database file
     QString accountSetName;  // for the chart editor of 增加、设置

@@ -14,8 +14,8 @@
 
 namespace korvel {
 
-PickDialog::PickDialog(QWidget* parent, const QString& addCaption, const QString& helpText)
-    : QDialog(parent)
+PickDialog::PickDialog(const Session& session, PickerState& pickers, QWidget* parent, const QString& addCaption, const QString& helpText)
+    : QDialog(parent), session_(session), pickers_(pickers)
 {
     auto* layout = new QVBoxLayout(this);
     auto* top = new QHBoxLayout;

@@ -2,6 +2,7 @@
 // What the two quick-pick dialogs share: the input line that filters the list as the user
 // types, the grid over the filtered rows, the keys that move between them, the buttons and the
 // help text. TfrmSelectKm2 and TfrmSelect2 say what list they show and what a pick remembers.
+#include "foundation/AppContext.h"
 #include "basics/QuickPick.h"
 
 #include "database/MyDBUtils.h"
@@ -41,7 +42,7 @@ public:
     QPushButton* btnHelp;
 
 protected:
-    PickDialog(QWidget* parent, const QString& addCaption, const QString& helpText);
+    PickDialog(const Session& session, PickerState& pickers, QWidget* parent, const QString& addCaption, const QString& helpText);
     PickListModel* model() const { return model_; }
 
     // Puts new rows and columns in the grid; the search runs over the given columns.
@@ -74,6 +75,10 @@ private:
     PickListModel* model_;
     PickFilter filter_;
     int helpDelta_ = 0;
+
+protected:
+    Session session_;
+    PickerState& pickers_;
 };
 
 } // namespace korvel

@@ -14,8 +14,8 @@
 
 namespace korvel {
 
-TfrmScZt::TfrmScZt(QWidget* parent)
-    : QDialog(parent)
+TfrmScZt::TfrmScZt(const Session& session, QWidget* parent)
+    : QDialog(parent), session_(session)
 {
     setWindowTitle(QStringLiteral("账套状态"));
     resize(760, 560);
@@ -46,7 +46,7 @@ TfrmScZt::TfrmScZt(QWidget* parent)
     buttons->addWidget(btnExit);
     layout->addLayout(buttons);
 
-    LoadAccountSetPicker(registry_, lstZt, true);
+    LoadAccountSetPicker(registry_, lstZt, true, session_);
     grpZt->setTitle(QStringLiteral("现有账套( 共 ") + QString::number(lstZt->count()) + QStringLiteral(" 个)"));
 
     connect(lstZt, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) { showAccountSet(item->text()); });
@@ -59,7 +59,7 @@ void TfrmScZt::showAccountSet(const QString& name)
 {
     memo->clear();
     if (registry_ && LocateAccountSet(*registry_, name))
-        memo->setPlainText(AccountSetStatusLines(*registry_).join(QLatin1Char('\n')));
+        memo->setPlainText(AccountSetStatusLines(session_, *registry_).join(QLatin1Char('\n')));
 }
 
 } // namespace korvel

@@ -1,6 +1,7 @@
 #pragma once
 // The account-set status window: every registered account set (paused ones too) and, for the
 // one clicked, its registry information and the state of its files. It only reads.
+#include "foundation/AppContext.h"
 #include "database/MyDBUtils.h"
 
 #include <QDialog>
@@ -15,7 +16,7 @@ namespace korvel {
 class TfrmScZt : public QDialog {
     Q_OBJECT
 public:
-    explicit TfrmScZt(QWidget* parent = nullptr);
+    explicit TfrmScZt(const Session& session, QWidget* parent = nullptr);
     ~TfrmScZt() override;
 
     QGroupBox* grpZt;
@@ -26,6 +27,9 @@ public:
 private:
     void showAccountSet(const QString& name);
     DatasetVar registry_;
+
+private:
+    Session session_;
 };
 
 } // namespace korvel

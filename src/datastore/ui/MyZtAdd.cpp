@@ -76,8 +76,8 @@ QString finalText()
 
 } // namespace
 
-TfrmZtAdd::TfrmZtAdd(QWidget* parent)
-    : QDialog(parent)
+TfrmZtAdd::TfrmZtAdd(const Session& session, QWidget* parent)
+    : QDialog(parent), session_(session)
 {
     setWindowTitle(QStringLiteral("创建新账套"));
     resize(900, 620);
@@ -291,9 +291,9 @@ void TfrmZtAdd::focusField(QWidget* field)
 
 void TfrmZtAdd::fillPresetList()
 {
-    const auto loaded = LoadPresets(chkShowStopped->isChecked());
+    const auto loaded = LoadPresets(session_, chkShowStopped->isChecked());
     if (!loaded)
-        ShowMessage(kPresetsUnreadable);
+        ShowMessage(session_.prompt, kPresetsUnreadable);
     presets_ = loaded.value_or(std::vector<Preset>{});
     const QSignalBlocker block(lstPreset);
     lstPreset->clear();
@@ -319,9 +319,9 @@ void TfrmZtAdd::choosePreset(int row)
         edtKjgs->setText(p.kjgs);
         edtKjgs->setReadOnly(true);
         explanation_ = PresetExplanation(p);
-        const auto loaded = LoadPresetChart(p.zdbh);
+        const auto loaded = LoadPresetChart(session_, p.zdbh);
         if (!loaded)
-            ShowMessage(kPresetsUnreadable);
+            ShowMessage(session_.prompt, kPresetsUnreadable);
         const std::vector<PresetAccount> chart = loaded.value_or(std::vector<PresetAccount>{});
         grdPreview->setRowCount(static_cast<int>(chart.size()));
         for (int r = 0; r < static_cast<int>(chart.size()); ++r) {
@@ -339,14 +339,14 @@ bool TfrmZtAdd::checkOnLeaving(QLineEdit* edit)
     const int year = QDate::currentDate().year();
     bool ok = true;
     if (edit == edtYear) {
-        ok = CheckBeginYear(edit->text(), year);
+        ok = CheckBeginYear(session_.prompt, edit->text(), year);
     } else if (edit == edtMonth) {
-        ok = CheckBeginMonth(edit->text());
+        ok = CheckBeginMonth(session_.prompt, edit->text());
     } else if (edit == edtKjgs) {
         edit->setText(edit->text().trimmed());
         const QString problem = CodeStructureProblem(edit->text());
         if (!problem.isEmpty()) {
-            ShowMessage(problem);
+            ShowMessage(session_.prompt, problem);
             ok = false;
         }
     }
@@ -414,18 +414,18 @@ void TfrmZtAdd::create()
     const int row = lstPreset->currentRow();
     s.preset = row < 0 ? -1 : row == 0 ? 0 : presets_[row - 1].zdbh;
 
-    const NewAccountSetField refused = ValidateNewAccountSet(s, QDate::currentDate().year());
+    const NewAccountSetField refused = ValidateNewAccountSet(session_, s, QDate::currentDate().year());
     edtName->setText(s.name);
     if (refused != NewAccountSetField::None) {
         focusField(fieldOf(refused));
         return;
     }
     PrgBar->setValue(0);
-    const auto made = CreateAccountSet(s, [this](int p) { PrgBar->setValue(p); });
+    const auto made = CreateAccountSet(session_, s, [this](int p) { PrgBar->setValue(p); });
     if (!made)
         return;
     PrgBar->setValue(PrgBar->maximum());
-    ShowMessage(QStringLiteral("创建完成！请按照系统的说明进行后续的建账工作。"));
+    ShowMessage(session_.prompt, QStringLiteral("创建完成！请按照系统的说明进行后续的建账工作。"));
     accept();
 }
 

@@ -2,6 +2,7 @@
 // The creation wizard "创建新账套": four pages walked with 下一步 and 上一步 — name and start
 // period, unit and persons, a preset chart of accounts with the code structure, confirmation —
 // and 确定, which checks everything and creates the account set.
+#include "foundation/AppContext.h"
 #include "datastore/AccountSetCreation.h"
 
 #include <QDialog>
@@ -22,7 +23,7 @@ namespace korvel {
 class TfrmZtAdd : public QDialog {
     Q_OBJECT
 public:
-    explicit TfrmZtAdd(QWidget* parent = nullptr);
+    explicit TfrmZtAdd(const Session& session, QWidget* parent = nullptr);
 
     // The page shown (0 to 3) and showing one.
     int page() const;
@@ -75,6 +76,9 @@ private:
     std::vector<Preset> presets_;
     QString explanation_;  // the explanation box's text while the code structure has no focus
     bool checking_ = false;
+
+private:
+    Session session_;
 };
 
 } // namespace korvel

@@ -145,14 +145,14 @@ GridExport StringGridContent(QTableWidget* grid, const QString& title)
     return content;
 }
 
-GridExportOutcome ExportDbGrid(QTableView* grid, const QString& fileName)
+GridExportOutcome ExportDbGrid(const Session& session_, QTableView* grid, const QString& fileName)
 {
-    return ExportGrid(DbGridContent(grid), fileName, WindowUi(grid));
+    return ExportGrid(session_, DbGridContent(grid), fileName, WindowUi(grid));
 }
 
-GridExportOutcome ExportStringGrid(QTableWidget* grid, const QString& fileName, const QString& title)
+GridExportOutcome ExportStringGrid(const Session& session_, QTableWidget* grid, const QString& fileName, const QString& title)
 {
-    return ExportGrid(StringGridContent(grid, title), fileName, WindowUi(nullptr));
+    return ExportGrid(session_, StringGridContent(grid, title), fileName, WindowUi(nullptr));
 }
 
 } // namespace korvel::excel

@@ -1,6 +1,7 @@
 #pragma once
 // Grid export for the list windows: every "导出到 Excel" command calls one of these.
 // They read what the grid shows and hand it to ExportGrid (excel/GridExport.h).
+#include "foundation/AppContext.h"
 #include "excel/GridExport.h"
 
 #include <QString>
@@ -29,7 +30,7 @@ GridExport StringGridContent(QTableWidget* grid, const QString& title);
 
 // Exports a grid bound to a dataset, or a string grid with a title, into fileName in a folder
 // the user chooses (the last folder chosen is offered again).
-GridExportOutcome ExportDbGrid(QTableView* grid, const QString& fileName);
-GridExportOutcome ExportStringGrid(QTableWidget* grid, const QString& fileName, const QString& title);
+GridExportOutcome ExportDbGrid(const Session& session, QTableView* grid, const QString& fileName);
+GridExportOutcome ExportStringGrid(const Session& session, QTableWidget* grid, const QString& fileName, const QString& title);
 
 } // namespace korvel::excel

@@ -17,8 +17,8 @@
 
 namespace korvel {
 
-TfrmLogin::TfrmLogin(QWidget* parent)
-    : QDialog(parent)
+TfrmLogin::TfrmLogin(const Session& session, QWidget* parent)
+    : QDialog(parent), session_(session)
 {
     setWindowTitle(kAppTitle);
     auto* layout = new QVBoxLayout(this);
@@ -86,7 +86,7 @@ bool TfrmLogin::eventFilter(QObject* watched, QEvent* event)
 void TfrmLogin::readOperators()
 {
     bool readable = false;
-    const auto ops = LoadOperators(&readable);
+    const auto ops = LoadOperators(session_, &readable);
     if (!readable) {
         lblMessage->setText(kOperatorsUnreadable);
     } else if (ops.empty()) {
@@ -100,43 +100,43 @@ void TfrmLogin::readOperators()
 
 void TfrmLogin::showName()
 {
-    const auto op = FindOperator(LoadOperators(), edtCode->text());
+    const auto op = FindOperator(LoadOperators(session_), edtCode->text());
     edtName->setText(op ? op->mc : QString());
 }
 
 void TfrmLogin::logIn()
 {
-    if (const auto op = CheckLogin(edtCode->text(), edtPassword->text())) {
-        LogIn(*op);
+    if (const auto op = CheckLogin(session_, edtCode->text(), edtPassword->text())) {
+        LogIn(session_, *op);
         accept();
     }
 }
 
 void TfrmLogin::changePassword()
 {
-    const auto op = CheckLogin(edtCode->text(), edtPassword->text());
+    const auto op = CheckLogin(session_, edtCode->text(), edtPassword->text());
     if (!op)
         return;
-    TfrmLoginPwd dlg(op->mc, this);
+    TfrmLoginPwd dlg(session_, op->mc, this);
     if (dlg.exec() != QDialog::Accepted)
         return;
-    if (ChangePassword(op->bh, dlg.newPassword())) {
+    if (ChangePassword(session_, op->bh, dlg.newPassword())) {
         edtPassword->clear();
-        ShowMessage(op->mc + QStringLiteral("的密码已修改！"));
+        ShowMessage(session_.prompt, op->mc + QStringLiteral("的密码已修改！"));
     } else {
-        ShowMessage(QStringLiteral("密码修改失败！"));
+        ShowMessage(session_.prompt, QStringLiteral("密码修改失败！"));
     }
 }
 
 void TfrmLogin::manageOperators()
 {
-    if (!MayManageOperators(edtCode->text(), edtPassword->text()))
+    if (!MayManageOperators(session_, edtCode->text(), edtPassword->text()))
         return;
     {
-        TfrmLoginAdm adm(this);
+        TfrmLoginAdm adm(session_, this);
         adm.exec();
     }
-    if (!LoadOperators().empty()) {
+    if (!LoadOperators(session_).empty()) {
         lblMessage->clear();
         edtCode->setFocus();
     }

@@ -1,5 +1,6 @@
 #pragma once
 // The login dialog: the operator logs in, changes his password or manages operators.
+#include "foundation/AppContext.h"
 #include <QDialog>
 
 class QLabel;
@@ -11,7 +12,7 @@ namespace korvel {
 class TfrmLogin : public QDialog {
     Q_OBJECT
 public:
-    explicit TfrmLogin(QWidget* parent = nullptr);
+    explicit TfrmLogin(const Session& session, QWidget* parent = nullptr);
 
     QLineEdit* edtCode;
     QLineEdit* edtName;
@@ -31,6 +32,9 @@ private:
     void logIn();
     void changePassword();
     void manageOperators();
+
+private:
+    Session session_;
 };
 
 } // namespace korvel

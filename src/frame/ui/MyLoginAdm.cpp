@@ -17,8 +17,8 @@
 
 namespace korvel {
 
-TfrmLoginAdm::TfrmLoginAdm(QWidget* parent)
-    : QDialog(parent)
+TfrmLoginAdm::TfrmLoginAdm(const Session& session, QWidget* parent)
+    : QDialog(parent), session_(session)
 {
     setWindowTitle(QStringLiteral("操作员管理"));
     auto* layout = new QVBoxLayout(this);
@@ -81,7 +81,7 @@ TfrmLoginAdm::TfrmLoginAdm(QWidget* parent)
     connect(btnDelete, &QPushButton::clicked, this, &TfrmLoginAdm::remove);
     connect(btnExit, &QPushButton::clicked, this, &QDialog::accept);
     connect(btnRights, &QPushButton::clicked, this, [this] {
-        TfrmUserQX rights(this);
+        TfrmUserQX rights(session_, this);
         rights.exec();
     });
     fillList();
@@ -91,7 +91,7 @@ TfrmLoginAdm::TfrmLoginAdm(QWidget* parent)
 void TfrmLoginAdm::fillList()
 {
     lstOperators->clear();
-    auto ops = LoadOperators();
+    auto ops = LoadOperators(session_);
     std::sort(ops.begin(), ops.end(), [](const Operator& a, const Operator& b) { return a.bh < b.bh; });
     for (const Operator& op : ops) {
         auto* item = new QListWidgetItem(op.mc, lstOperators);
@@ -104,7 +104,7 @@ void TfrmLoginAdm::showSelected()
     if (mode_ != Mode::Viewing || !lstOperators->currentItem())
         return;
     selectedCode_ = lstOperators->currentItem()->data(Qt::UserRole).toString();
-    if (const auto op = FindOperator(LoadOperators(), selectedCode_)) {
+    if (const auto op = FindOperator(LoadOperators(session_), selectedCode_)) {
         edtCode->setText(op->bh);
         edtName->setText(op->mc);
         chkAdmin->setChecked(op->isAdmin);
@@ -148,7 +148,7 @@ void TfrmLoginAdm::add()
 void TfrmLoginAdm::modify()
 {
     if (selectedCode_.isEmpty()) {
-        ShowMessage(QStringLiteral("请选择一个操作员。"));
+        ShowMessage(session_.prompt, QStringLiteral("请选择一个操作员。"));
         return;
     }
     setMode(Mode::Modifying);
@@ -157,7 +157,7 @@ void TfrmLoginAdm::modify()
 void TfrmLoginAdm::save()
 {
     const QString original = mode_ == Mode::Modifying ? selectedCode_ : QString();
-    if (!SaveOperator(original, edtCode->text(), edtName->text(), edtPassword->text(), edtPasswordAgain->text(),
+    if (!SaveOperator(session_, original, edtCode->text(), edtName->text(), edtPassword->text(), edtPasswordAgain->text(),
                       chkAdmin->isChecked()))
         return;
     selectedCode_ = edtCode->text().trimmed().toLower();
@@ -168,10 +168,10 @@ void TfrmLoginAdm::save()
 void TfrmLoginAdm::remove()
 {
     if (selectedCode_.isEmpty()) {
-        ShowMessage(QStringLiteral("请选择一个操作员。"));
+        ShowMessage(session_.prompt, QStringLiteral("请选择一个操作员。"));
         return;
     }
-    if (DeleteOperator(selectedCode_)) {
+    if (DeleteOperator(session_, selectedCode_)) {
         selectedCode_.clear();
         edtCode->clear();
         edtName->clear();

@@ -1,5 +1,6 @@
 #pragma once
 // Operator management: add, modify and delete operators, open the rights editor.
+#include "foundation/AppContext.h"
 #include <QDialog>
 
 class QCheckBox;
@@ -13,7 +14,7 @@ namespace korvel {
 class TfrmLoginAdm : public QDialog {
     Q_OBJECT
 public:
-    explicit TfrmLoginAdm(QWidget* parent = nullptr);
+    explicit TfrmLoginAdm(const Session& session, QWidget* parent = nullptr);
 
     QListWidget* lstOperators;
     QGroupBox* grpInfo;
@@ -42,6 +43,9 @@ private:
 
     Mode mode_ = Mode::Viewing;
     QString selectedCode_;  // code of the operator last clicked
+
+private:
+    Session session_;
 };
 
 } // namespace korvel

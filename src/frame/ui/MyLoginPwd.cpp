@@ -12,8 +12,8 @@
 
 namespace korvel {
 
-TfrmLoginPwd::TfrmLoginPwd(const QString& operatorName, QWidget* parent)
-    : QDialog(parent)
+TfrmLoginPwd::TfrmLoginPwd(const Session& session, const QString& operatorName, QWidget* parent)
+    : QDialog(parent), session_(session)
 {
     setWindowTitle(QStringLiteral("修改密码"));
     auto* layout = new QVBoxLayout(this);
@@ -46,7 +46,7 @@ void TfrmLoginPwd::save()
 {
     const QString a = NormalizePassword(edtNew->text());
     if (a != NormalizePassword(edtAgain->text())) {
-        ShowMessage(QStringLiteral("两次密码不符！"));
+        ShowMessage(session_.prompt, QStringLiteral("两次密码不符！"));
         return;
     }
     password_ = a;

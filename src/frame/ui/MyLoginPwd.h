@@ -1,5 +1,6 @@
 #pragma once
 // Changing the password of the operator in the login dialog.
+#include "foundation/AppContext.h"
 #include <QDialog>
 
 class QLineEdit;
@@ -9,7 +10,7 @@ namespace korvel {
 class TfrmLoginPwd : public QDialog {
     Q_OBJECT
 public:
-    TfrmLoginPwd(const QString& operatorName, QWidget* parent = nullptr);
+    TfrmLoginPwd(const Session& session, const QString& operatorName, QWidget* parent = nullptr);
     // The new password, trimmed and lower-cased, once the dialog was accepted.
     QString newPassword() const { return password_; }
 
@@ -19,6 +20,9 @@ public:
 private:
     void save();
     QString password_;
+
+private:
+    Session session_;
 };
 
 } // namespace korvel

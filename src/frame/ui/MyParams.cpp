@@ -33,12 +33,12 @@ QLabel* note(const QString& text, QWidget* parent)
 
 } // namespace
 
-TfrmParams::TfrmParams(QWidget* parent)
-    : QDialog(parent)
+TfrmParams::TfrmParams(const Session& session, QWidget* parent)
+    : QDialog(parent), session_(session)
 {
     setWindowTitle(QStringLiteral("运行参数设置"));
     setWindowFlags(windowFlags() | Qt::Tool);
-    const RunParamValues v = LoadRunParams();
+    const RunParamValues v = LoadRunParams(session_);
     const auto& switches = RunParamSwitches();
     auto* layout = new QVBoxLayout(this);
 
@@ -100,7 +100,7 @@ void TfrmParams::save()
     for (QCheckBox* box : chkSwitches)
         v.switches.push_back(box->isChecked());
     v.inputMethod = cmbIme->currentIndex();
-    SaveRunParams(v);
+    SaveRunParams(session_, v);
 }
 
 } // namespace korvel

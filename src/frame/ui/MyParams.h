@@ -1,5 +1,6 @@
 #pragma once
 // The run-parameters dialog: the switches of [RunParams].
+#include "foundation/AppContext.h"
 #include <QDialog>
 #include <vector>
 
@@ -12,7 +13,7 @@ namespace korvel {
 class TfrmParams : public QDialog {
     Q_OBJECT
 public:
-    explicit TfrmParams(QWidget* parent = nullptr);
+    explicit TfrmParams(const Session& session, QWidget* parent = nullptr);
 
     QRadioButton* rdoExcel;
     QRadioButton* rdoWps;
@@ -21,6 +22,9 @@ public:
 
 private:
     void save();
+
+private:
+    Session session_;
 };
 
 } // namespace korvel

@@ -12,8 +12,8 @@
 
 namespace korvel {
 
-TfrmUserQX::TfrmUserQX(QWidget* parent)
-    : QDialog(parent)
+TfrmUserQX::TfrmUserQX(const Session& session, QWidget* parent)
+    : QDialog(parent), session_(session)
 {
     setWindowTitle(QStringLiteral("操作员权限设置"));
     auto* layout = new QVBoxLayout(this);
@@ -34,7 +34,7 @@ TfrmUserQX::TfrmUserQX(QWidget* parent)
     layout->addLayout(buttons);
     btnSave->setEnabled(false);
 
-    auto ops = LoadOperators();
+    auto ops = LoadOperators(session_);
     std::sort(ops.begin(), ops.end(), [](const Operator& a, const Operator& b) { return a.mc < b.mc; });
     for (const Operator& op : ops)
         lstOperators->addItem(op.bh.leftJustified(6, QLatin1Char(' ')) + op.mc);
@@ -58,7 +58,7 @@ void TfrmUserQX::showOperator()
     const QString item = lstOperators->currentItem()->text();
     lblCaption->setText(QStringLiteral("请设置：") + item);
     code_ = item.left(4).trimmed();
-    const auto op = FindOperator(LoadOperators(), code_);
+    const auto op = FindOperator(LoadOperators(session_), code_);
     const QString rights = PadRights(op ? op->qx : QString());
     loading_ = true;
     for (int i = 0; i < chkLstRights->count(); ++i)
@@ -72,12 +72,12 @@ void TfrmUserQX::save()
     std::vector<bool> ticks;
     for (int i = 0; i < chkLstRights->count(); ++i)
         ticks.push_back(chkLstRights->item(i)->checkState() == Qt::Checked);
-    if (!SaveRights(code_, RightsFromTicks(ticks))) {
-        ShowMessage(QStringLiteral("保存失败！"));
+    if (!SaveRights(session_, code_, RightsFromTicks(ticks))) {
+        ShowMessage(session_.prompt, QStringLiteral("保存失败！"));
         return;
     }
     btnSave->setEnabled(false);
-    ShowMessage(QStringLiteral("保存完毕！"));
+    ShowMessage(session_.prompt, QStringLiteral("保存完毕！"));
 }
 
 } // namespace korvel

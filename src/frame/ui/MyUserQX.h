@@ -1,5 +1,6 @@
 #pragma once
 // The rights editor: one operator's 62 rights as a check list.
+#include "foundation/AppContext.h"
 #include <QDialog>
 
 class QLabel;
@@ -11,7 +12,7 @@ namespace korvel {
 class TfrmUserQX : public QDialog {
     Q_OBJECT
 public:
-    explicit TfrmUserQX(QWidget* parent = nullptr);
+    explicit TfrmUserQX(const Session& session, QWidget* parent = nullptr);
 
     QListWidget* lstOperators;
     QListWidget* chkLstRights;
@@ -24,6 +25,9 @@ private:
     void save();
     QString code_;  // operator being edited
     bool loading_ = false;
+
+private:
+    Session session_;
 };
 
 } // namespace korvel
