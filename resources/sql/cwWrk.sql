@@ -99,8 +99,8 @@ CREATE INDEX pzGL_fzdm1 ON pzGL (fzdm1, year, kjdm);
 CREATE INDEX pzGL_ympx ON pzGL (year, month, pzh, XhInPzh);
 -- Ledger lines of an account and year in ledger order, read from the index alone.
 CREATE INDEX pzGL_ledger ON pzGL (year, kjdm, month, pzh, XhInPzh, jfje, dfje, day, fjs, zy);
--- Month and year totals of the lines (pzSum, pzYear), kept by triggers: cwWrk_totals.sql,
--- made by tools/gen_totals.py and appended to this file by the build.
+-- Month and year totals of the lines (pzSum, pzYear), kept by triggers that tools/gen_totals.py
+-- writes at build time; the build appends them to this file.
 
 -- Opening balances: one row per account and auxiliary account per year.
 CREATE TABLE yeGL (

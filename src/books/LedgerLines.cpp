@@ -12,16 +12,6 @@ namespace korvel {
 
 namespace {
 
-// The amount rounded to cents, half away from zero, exactly as the queries' own cents conversion.
-qint64 centsOf(double amount) { return static_cast<qint64>(amount * 100 + (amount < 0 ? -0.5 : 0.5)); }
-
-// SQL for a column in whole units of 1/scale, rounded the same way (cents: 100, quantities: 10000).
-QByteArray inUnits(const char* column, int scale)
-{
-    return QByteArray("CAST(") + column + " * " + QByteArray::number(scale) + " + CASE WHEN " + column
-        + " < 0 THEN -0.5 ELSE 0.5 END AS INTEGER)";
-}
-
 // The year's first month: the month its opening rows open, else January, except in the books'
 // first year (no lines the year before), which starts with its first voucher month.
 int firstMonth(sqlite3* db, qint64 year)
@@ -88,17 +78,15 @@ std::optional<double> optionalReal(const RawQuery& q, int c)
 // Detail ledger: every line of the range, in ledger order (the index pzGL_ledger's order).
 Entries detailEntries(sqlite3* db, const QByteArray& lo, const QByteArray& hi, qint64 year)
 {
-    const QByteArray sql = "SELECT kjdm, month, day, pzh, XhInPzh, fjs, zy, " + inUnits("jfje", 100) + ", "
-        + inUnits("dfje", 100) + " FROM pzGL WHERE kjdm >= ?1 AND kjdm <= ?2 AND year = ?3"
-        + " ORDER BY kjdm, month, pzh, XhInPzh";
-    RawQuery q(db, sql.constData());
+    RawQuery q(db, "SELECT kjdm, month, day, pzh, XhInPzh, fjs, zy, jfje, dfje FROM pzGL"
+                " WHERE kjdm >= ?1 AND kjdm <= ?2 AND year = ?3 ORDER BY kjdm, month, pzh, XhInPzh");
     q.bind(1, lo).bind(2, hi).bind(3, year);
     Entries out;
     RepeatedText codes;
     while (q.step())
         out.entries.push_back({codes.read(q, 0), static_cast<int>(q.integer(1)), q.optionalInt(2), q.optionalInt(3),
-                               q.optionalInt(4), q.optionalInt(5), appendText(out.texts, q, 6), q.integer(7),
-                               q.integer(8)});
+                               q.optionalInt(4), q.optionalInt(5), appendText(out.texts, q, 6), AmountCents(q.real(7)),
+                               AmountCents(q.real(8))});
     return out;
 }
 
@@ -106,9 +94,9 @@ Entries detailEntries(sqlite3* db, const QByteArray& lo, const QByteArray& hi, q
 Entries auxiliaryEntries(sqlite3* db, const QByteArray& lo, const QByteArray& hi, qint64 year,
                          std::optional<qint64> auxiliaryAccount)
 {
-    const QByteArray sql = "SELECT kjdm, fzdm1, month, day, pzh, XhInPzh, fjs, zy, " + inUnits("jfje", 100) + ", "
-        + inUnits("dfje", 100) + ", " + inUnits("jfsl", 10000) + ", " + inUnits("dfsl", 10000)
-        + ", jfdj, dfdj, fzdm2, qtxx1, qtxx2 FROM pzGL WHERE kjdm >= ?1 AND kjdm <= ?2 AND year = ?3"
+    const QByteArray sql = QByteArray("SELECT kjdm, fzdm1, month, day, pzh, XhInPzh, fjs, zy, jfje, dfje, jfsl, dfsl,"
+                                      " jfdj, dfdj, fzdm2, qtxx1, qtxx2 FROM pzGL"
+                                      " WHERE kjdm >= ?1 AND kjdm <= ?2 AND year = ?3")
         + (auxiliaryAccount ? " AND fzdm1 = ?4" : "");
     RawQuery q(db, sql.constData());
     q.bind(1, lo).bind(2, hi).bind(3, year);
@@ -119,10 +107,10 @@ Entries auxiliaryEntries(sqlite3* db, const QByteArray& lo, const QByteArray& hi
     RepeatedText codes, billTypes;
     while (q.step()) {
         Entry e{codes.read(q, 0), static_cast<int>(q.integer(2)), q.optionalInt(3), q.optionalInt(4),
-                q.optionalInt(5), q.optionalInt(6), appendText(out.texts, q, 7), q.integer(8), q.integer(9)};
+                q.optionalInt(5), q.optionalInt(6), appendText(out.texts, q, 7), AmountCents(q.real(8)), AmountCents(q.real(9))};
         e.fzdm1 = q.integer(1);
-        e.jq = q.integer(10);
-        e.dq = q.integer(11);
+        e.jq = QuantityUnits(q.real(10));
+        e.dq = QuantityUnits(q.real(11));
         e.journal = static_cast<int>(out.journal.size());
         out.journal.push_back({optionalReal(q, 12), optionalReal(q, 13),
                                q.isNull(14) ? std::nullopt : std::optional<qint64>(q.integer(14)), QByteArray(),
@@ -159,7 +147,7 @@ Entries generalEntries(sqlite3* db, const QByteArray& lo, const QByteArray& hi, 
         int code;  // index into codeOf; ranked in code order below
         int month, pzh, xh;
         quint32 line;
-        double jf, df;
+        qint64 jf, df;  // cents
     };
     struct Shown {
         std::optional<int> day, fjs, pzh, xh;
@@ -186,7 +174,7 @@ Entries generalEntries(sqlite3* db, const QByteArray& lo, const QByteArray& hi, 
         }
         const std::optional<int> pzh = q.optionalInt(2), xh = q.optionalInt(3);
         places.push_back({lastIndex, static_cast<int>(q.integer(1)), pzh.value_or(0), xh.value_or(0),
-                          static_cast<quint32>(shown.size()), q.real(7), q.real(8)});
+                          static_cast<quint32>(shown.size()), AmountCents(q.real(7)), AmountCents(q.real(8))});
         shown.push_back({q.optionalInt(4), q.optionalInt(5), pzh, xh, appendText(out.texts, q, 6)});
     }
     std::vector<int> rank(codeOf.size());
@@ -204,7 +192,7 @@ Entries generalEntries(sqlite3* db, const QByteArray& lo, const QByteArray& hi, 
 
     for (size_t i = 0; i < places.size();) {
         const Place& first = places[i];  // the voucher's first line on the code: lowest XhInPzh
-        double jf = 0, df = 0;
+        qint64 jf = 0, df = 0;
         size_t j = i;
         for (; j < places.size() && places[j].code == first.code && places[j].month == first.month
                && places[j].pzh == first.pzh;
@@ -213,7 +201,7 @@ Entries generalEntries(sqlite3* db, const QByteArray& lo, const QByteArray& hi, 
             df += places[j].df;
         }
         const Shown& s = shown[first.line];
-        out.entries.push_back({codeByRank[first.code], first.month, s.day, s.pzh, s.xh, s.fjs, s.zy, centsOf(jf), centsOf(df)});
+        out.entries.push_back({codeByRank[first.code], first.month, s.day, s.pzh, s.xh, s.fjs, s.zy, jf, df});
         i = j;
     }
     return out;
@@ -246,12 +234,10 @@ Ledger LedgerLines(sqlite3* db, LedgerKind kind, const QByteArray& lo, const QBy
     {
         const QByteArray code = general ? "substr(kjdm, 1, ?4)" : "kjdm";
         const QByteArray pair = auxiliary ? ", fzdm1" : "";
-        auto scaled = [](const char* column, int scale) { return "sum(" + inUnits(column, scale) + ")"; };
-        const QByteArray sql = "SELECT " + code + ", " + (auxiliary ? "fzdm1" : "0") + ", " + scaled("JE", 100) + ", "
-            + scaled("jfjeLJ", 100) + ", " + scaled("dfjeLJ", 100) + ", " + scaled("SL", 10000) + ", "
-            + scaled("jfslLJ", 10000) + ", " + scaled("dfslLJ", 10000)
-            + " FROM yeGL WHERE kjdm >= ?1 AND kjdm <= ?2 AND year = ?3" + (onlyAccount ? " AND fzdm1 = ?5" : "")
-            + " GROUP BY " + code + pair;
+        const QByteArray sql = "SELECT " + code + ", " + (auxiliary ? "fzdm1" : "0")
+            + ", sum(cents(JE)), sum(cents(jfjeLJ)), sum(cents(dfjeLJ)), sum(qty4(SL)), sum(qty4(jfslLJ)),"
+              " sum(qty4(dfslLJ)) FROM yeGL WHERE kjdm >= ?1 AND kjdm <= ?2 AND year = ?3"
+            + (onlyAccount ? " AND fzdm1 = ?5" : "") + " GROUP BY " + code + pair;
         RawQuery q(db, sql.constData());
         q.bind(1, lo).bind(2, hi).bind(3, year);
         if (general)

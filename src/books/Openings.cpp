@@ -1,5 +1,7 @@
 #include "books/Openings.h"
 
+#include "foundation/Rounding.h"
+
 #include <algorithm>
 
 namespace korvel {
@@ -32,14 +34,14 @@ std::vector<PairOpening> OpeningsOfYear(sqlite3* db, int year, const std::option
             out.back().fzdm1 = fzdm1;
         }
         PairOpening& o = out.back();
-        o.ncJE += q.real(2);
-        o.ncSL += q.real(3);
-        o.JE += q.real(4);
-        o.SL += q.real(5);
-        o.jfjeLJ += q.real(6);
-        o.dfjeLJ += q.real(7);
-        o.jfslLJ += q.real(8);
-        o.dfslLJ += q.real(9);
+        o.ncJE += AmountCents(q.real(2));
+        o.ncSL += QuantityUnits(q.real(3));
+        o.JE += AmountCents(q.real(4));
+        o.SL += QuantityUnits(q.real(5));
+        o.jfjeLJ += AmountCents(q.real(6));
+        o.dfjeLJ += AmountCents(q.real(7));
+        o.jfslLJ += QuantityUnits(q.real(8));
+        o.dfslLJ += QuantityUnits(q.real(9));
         o.kjsx = higher(o.kjsx, q.optionalInt(10));
         o.fzsx = higher(o.fzsx, q.optionalInt(11));
     }

@@ -1,6 +1,6 @@
 #pragma once
 // The opening rows (yeGL) of a year per account and auxiliary account, for the table functions:
-// several rows of one pair add up, so that a pair has one opening.
+// several rows of one pair add up, each rounded first, so that a pair has one opening.
 #include "books/ChartLookup.h"
 
 #include <QByteArray>
@@ -16,7 +16,8 @@ namespace korvel {
 struct PairOpening {
     QByteArray kjdm;
     qint64 fzdm1 = 0;
-    double ncJE = 0, ncSL = 0, JE = 0, SL = 0, jfjeLJ = 0, dfjeLJ = 0, jfslLJ = 0, dfslLJ = 0;
+    // Amounts in cents, quantities in ten-thousandths.
+    qint64 ncJE = 0, ncSL = 0, JE = 0, SL = 0, jfjeLJ = 0, dfjeLJ = 0, jfslLJ = 0, dfslLJ = 0;
     std::optional<int> kjsx, fzsx;  // the highest stored with the rows
 };
 

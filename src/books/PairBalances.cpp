@@ -2,7 +2,6 @@
 
 #include "books/ChartLookup.h"
 #include "books/Openings.h"
-#include "foundation/Rounding.h"
 #include "database/TableFunction.h"
 
 #include <algorithm>
@@ -78,21 +77,22 @@ std::vector<PairBalance> PairBalances(sqlite3* db, const QByteArray& lo, const Q
         const PairOpening& y = o ? *o : none;
         const Totals zero;
         const Totals& p = t ? *t : zero;
-        r.ncJE = RoundHalfEven(y.ncJE, 2);
-        r.ncSL = RoundHalfEven(y.ncSL, 4);
-        r.JE = RoundHalfEven(y.JE, 2);
-        r.SL = RoundHalfEven(y.SL, 4);
-        r.jfjeYJ = RoundHalfEven((p.jf - p.jfP) / 100.0, 2);
-        r.dfjeYJ = RoundHalfEven((p.df - p.dfP) / 100.0, 2);
-        r.jfslYJ = RoundHalfEven((p.jfsl - p.jfslP) / 10000.0, 4);
-        r.dfslYJ = RoundHalfEven((p.dfsl - p.dfslP) / 10000.0, 4);
-        r.jfjeLJ = RoundHalfEven(y.jfjeLJ + p.jf / 100.0, 2);
-        r.dfjeLJ = RoundHalfEven(y.dfjeLJ + p.df / 100.0, 2);
-        r.jfslLJ = RoundHalfEven(y.jfslLJ + p.jfsl / 10000.0, 4);
-        r.dfslLJ = RoundHalfEven(y.dfslLJ + p.dfsl / 10000.0, 4);
-        const double jeD = (p.jf - p.df) / 100.0, slD = (p.jfsl - p.dfsl) / 10000.0;
-        r.jeYE = RoundHalfEven(y.JE + (r.kjfx == 1 ? -jeD : jeD), 2);
-        r.slYE = RoundHalfEven(y.SL + (r.kjfx == 1 ? -slD : slD), 4);
+        // Whole cents and ten-thousandths added, then turned into the decimal values.
+        r.ncJE = y.ncJE / 100.0;
+        r.ncSL = y.ncSL / 10000.0;
+        r.JE = y.JE / 100.0;
+        r.SL = y.SL / 10000.0;
+        r.jfjeYJ = (p.jf - p.jfP) / 100.0;
+        r.dfjeYJ = (p.df - p.dfP) / 100.0;
+        r.jfslYJ = (p.jfsl - p.jfslP) / 10000.0;
+        r.dfslYJ = (p.dfsl - p.dfslP) / 10000.0;
+        r.jfjeLJ = (y.jfjeLJ + p.jf) / 100.0;
+        r.dfjeLJ = (y.dfjeLJ + p.df) / 100.0;
+        r.jfslLJ = (y.jfslLJ + p.jfsl) / 10000.0;
+        r.dfslLJ = (y.dfslLJ + p.dfsl) / 10000.0;
+        const qint64 jeD = p.jf - p.df, slD = p.jfsl - p.dfsl;
+        r.jeYE = (y.JE + (r.kjfx == 1 ? -jeD : jeD)) / 100.0;
+        r.slYE = (y.SL + (r.kjfx == 1 ? -slD : slD)) / 10000.0;
         out.push_back(std::move(r));
     };
 

@@ -2,7 +2,6 @@
 
 #include "books/ChartLookup.h"
 #include "books/Openings.h"
-#include "foundation/Rounding.h"
 #include "database/TableFunction.h"
 
 #include <algorithm>
@@ -52,14 +51,13 @@ std::vector<YearEndBalance> YearEndBalances(sqlite3* db, int year)
         }
         // Lines add in the account's direction: debit less credit, credit less debit for fx 1.
         const bool credit = account && account->fx == 1;
-        const double je = o ? o->JE : 0, sl = o ? o->SL : 0;
+        qint64 je = o ? o->JE : 0, sl = o ? o->SL : 0;  // cents, ten-thousandths
         if (t) {
-            r.je = RoundHalfEven(je + (credit ? t->df - t->jf : t->jf - t->df) / 100.0, 2);
-            r.sl = RoundHalfEven(sl + (credit ? t->dfsl - t->jfsl : t->jfsl - t->dfsl) / 10000.0, 4);
-        } else {
-            r.je = RoundHalfEven(je, 2);
-            r.sl = RoundHalfEven(sl, 4);
+            je += credit ? t->df - t->jf : t->jf - t->df;
+            sl += credit ? t->dfsl - t->jfsl : t->jfsl - t->dfsl;
         }
+        r.je = je / 100.0;
+        r.sl = sl / 10000.0;
         if (r.je != 0 || r.sl != 0)
             out.push_back(std::move(r));
     };

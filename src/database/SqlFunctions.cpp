@@ -35,6 +35,18 @@ void roundFn(sqlite3_context* ctx, int argc, sqlite3_value** argv)
     sqlite3_result_double(ctx, RoundHalfEven(sqlite3_value_double(argv[0]), decimals));
 }
 
+// cents(x): an amount as whole cents, qty4(x): a quantity as ten-thousandths, each rounded as
+// round(x, 2) and round(x, 4) round; the totals add these integers.
+template <long long (*Units)(double)>
+void unitsFn(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    sqlite3_result_int64(ctx, Units(sqlite3_value_double(argv[0])));
+}
+
 // len(s): number of characters.
 void lenFn(sqlite3_context* ctx, int, sqlite3_value** argv)
 {
@@ -70,6 +82,10 @@ void RegisterSqlFunctions(sqlite3* db)
     const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
     sqlite3_create_function(db, "round", 1, flags, nullptr, roundFn, nullptr, nullptr);
     sqlite3_create_function(db, "round", 2, flags, nullptr, roundFn, nullptr, nullptr);
+    // The triggers keeping the line totals call these: harmless in a schema.
+    const int inSchema = flags | SQLITE_INNOCUOUS;
+    sqlite3_create_function(db, "cents", 1, inSchema, nullptr, unitsFn<AmountCents>, nullptr, nullptr);
+    sqlite3_create_function(db, "qty4", 1, inSchema, nullptr, unitsFn<QuantityUnits>, nullptr, nullptr);
     sqlite3_create_function(db, "len", 1, flags, nullptr, lenFn, nullptr, nullptr);
     sqlite3_create_function(db, "mid", 2, flags, nullptr, midFn, nullptr, nullptr);
     sqlite3_create_function(db, "mid", 3, flags, nullptr, midFn, nullptr, nullptr);

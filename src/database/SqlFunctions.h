@@ -1,7 +1,8 @@
 #pragma once
 // Functions and collations registered on every connection, standing in for the Jet functions
-// the queries use: round (half to even), len, mid, and the gbk collation. The functions that read
-// the books of an account set come from the books engine (books/BooksFunctions.h).
+// the queries use: round (half to even), len, mid, and the gbk collation; cents and qty4 (an
+// amount or quantity as a rounded integer, for totals). The functions that read the books of an
+// account set come from the books engine (books/BooksFunctions.h).
 struct sqlite3;
 
 namespace korvel {

@@ -73,17 +73,19 @@ double RoundHalfEven(double value, int decimals)
         static constexpr double kPowers[] = {1, 10, 100, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8};
         const double p = kPowers[decimals];
         const double scaled = value * p;
-        if (std::fabs(scaled) < 1e9) {
-            const double fraction = std::fabs(scaled - std::floor(scaled));
-            if (std::fabs(fraction - 0.5) > 1e-6)
+        // The binary noise of scaled is a few units in its last place (2.2e-16 of it at most).
+        const double noise = std::max(1e-6, std::fabs(scaled) * 1e-15);
+        if (noise < 0.25) {
+            const double fraction = scaled - std::floor(scaled);
+            if (std::fabs(fraction - 0.5) > noise)
                 return std::round(scaled) / p;
         }
     }
     return roundByDigits(value, decimals);
 }
 
-
 long long AmountCents(double v) { return std::llround(RoundAmount(v) * 100.0); }
+long long QuantityUnits(double v) { return std::llround(RoundQuantity(v) * 10000.0); }
 
 QString ShortestNumberText(double value)
 {

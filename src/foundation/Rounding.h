@@ -12,8 +12,10 @@ double RoundHalfEven(double value, int decimals);
 inline double RoundAmount(double v) { return RoundHalfEven(v, 2); }
 inline double RoundQuantity(double v) { return RoundHalfEven(v, 4); }
 
-// An amount in whole cents, for comparing amounts without float noise.
+// An amount in whole cents and a quantity in ten-thousandths, rounded as above: totals add these,
+// so that every sum of amounts is a sum of rounded lines.
 long long AmountCents(double v);
+long long QuantityUnits(double v);
 inline bool AmountsEqual(double a, double b) { return AmountCents(a) == AmountCents(b); }
 
 // The shortest text that reads back as exactly this value: 1001 -> "1001", 56000.58 ->

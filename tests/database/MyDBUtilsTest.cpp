@@ -100,6 +100,13 @@ TEST_F(DbUtils, SqlFunctionsOnEveryConnection)
     Connection c(QStringLiteral("t.mdb"));
     EXPECT_DOUBLE_EQ(c.scalar(QStringLiteral("select round(2.675, 2)")).toDouble(), 2.68);
     EXPECT_DOUBLE_EQ(c.scalar(QStringLiteral("select round(0.125, 2)")).toDouble(), 0.12);
+    // Amounts in cents and quantities in ten-thousandths, as integers rounded the same way.
+    EXPECT_EQ(c.scalar(QStringLiteral("select group_concat(typeof(v) || ' ' || v, ', ') from (select cents(2.675) as v"
+                                      " union all select cents(-0.125) union all select cents(0.135)"
+                                      " union all select qty4(1.23455) union all select qty4(-0.00015))"))
+                  .toString(),
+              QStringLiteral("integer 268, integer -12, integer 14, integer 12346, integer -2"));
+    EXPECT_TRUE(c.scalar(QStringLiteral("select cents(null)")).isNull());
     EXPECT_EQ(c.scalar(QStringLiteral("select len('会计A')")).toInt(), 3);
     EXPECT_EQ(c.scalar(QStringLiteral("select mid('1002001', 5, 3)")).toString(), QStringLiteral("001"));
     EXPECT_EQ(c.scalar(QStringLiteral("select mid('1002001', 5)")).toString(), QStringLiteral("001"));

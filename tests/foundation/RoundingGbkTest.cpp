@@ -19,6 +19,7 @@ TEST(Rounding, HalfToEvenOnTheDecimalValue)
         {1.5, 0, 2.0},      {2.5, 0, 2.0},       {99.995, 2, 100.0}, {0.00005, 4, 0.0},
         {0.00015, 4, 0.0002}, {1.23456, 4, 1.2346}, {0.0051, 2, 0.01}, {0.004, 2, 0.0},
         {123456789.125, 2, 123456789.12}, {1e-9, 2, 0.0}, {42.0, 2, 42.0},
+        {-98765432.105, 2, -98765432.1}, {12345678901.235, 2, 12345678901.24}, {12345678901.2349, 2, 12345678901.23},
     };
     for (const Case& c : cases)
         EXPECT_DOUBLE_EQ(RoundHalfEven(c.in, c.decimals), c.out) << c.in << " at " << c.decimals;
@@ -66,12 +67,16 @@ TEST(Gbk, CompareAsGbkOrdersAsTheGbkBytes)
 
 TEST(Rounding, AgreesWithIntegerHalfEvenOnEveryThousandth)
 {
-    // k / 1000 rounded to cents: the last digit decides, 5 goes to the even cent.
-    for (long long k = -200000; k <= 200000; ++k) {
-        const long long cents = k / 10, rest = k % 10;
-        long long expected = cents;
-        if (std::llabs(rest) > 5 || (std::llabs(rest) == 5 && cents % 2 != 0))
-            expected += rest > 0 ? 1 : -1;
-        ASSERT_DOUBLE_EQ(RoundHalfEven(static_cast<double>(k) / 1000.0, 2), static_cast<double>(expected) / 100.0) << k;
+    // k / 1000 rounded to cents: the last digit decides, 5 goes to the even cent. Small amounts
+    // and amounts of billions, whose doubles carry less of their fraction.
+    for (const long long base : {0LL, 9876543210000LL}) {
+        for (long long k = base - 200000; k <= base + 200000; ++k) {
+            const long long cents = k / 10, rest = k % 10;
+            long long expected = cents;
+            if (std::llabs(rest) > 5 || (std::llabs(rest) == 5 && cents % 2 != 0))
+                expected += rest > 0 ? 1 : -1;
+            ASSERT_DOUBLE_EQ(RoundHalfEven(static_cast<double>(k) / 1000.0, 2), static_cast<double>(expected) / 100.0)
+                << k;
+        }
     }
 }

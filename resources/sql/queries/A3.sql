@@ -5,12 +5,13 @@
 -- (callers group and order; an ORDER BY here would keep their month conditions from reaching
 -- the (year, month, pzh) index). Columns: year, month, day, pzh, zy, kjdm, kjkmmc (the
 -- account's name), fzkmmc1 (the auxiliary account's name, "" for none), jfSL, jfDJ, jfJE, dfSL,
--- dfDJ, dfJE (quantities, unit prices and amounts of the two sides).
+-- dfDJ, dfJE (quantities, unit prices and amounts of the two sides; amounts rounded to cents,
+-- quantities and prices to 4 decimals, so that the callers' totals add rounded lines).
 SELECT p.year, p.month, p.day, p.pzh, p.zy, p.kjdm,
        name_of('kjkmGL', p.kjdm) AS kjkmmc,
        CASE WHEN p.fzdm1 <> 0 THEN name_of('fzkmGL', p.fzdm1) ELSE '' END AS fzkmmc1,
-       p.jfsl AS jfSL, p.jfdj AS jfDJ, p.jfje AS jfJE,
-       p.dfsl AS dfSL, p.dfdj AS dfDJ, p.dfje AS dfJE
+       round(p.jfsl, 4) AS jfSL, round(p.jfdj, 4) AS jfDJ, round(p.jfje, 2) AS jfJE,
+       round(p.dfsl, 4) AS dfSL, round(p.dfdj, 4) AS dfDJ, round(p.dfje, 2) AS dfJE
 FROM pzGL AS p
 WHERE p.year = CAST(?3 AS INTEGER)
   AND +p.kjdm >= ?1

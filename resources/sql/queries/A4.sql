@@ -10,8 +10,12 @@
 -- IsAuto), then kjkmmc (the account's name), fzkmmc1, fzkmmc2 (names of the auxiliary account
 -- fzdm1 and of the counterpart fzdm2; "" for none), IsAuto1 ("是" for a line of an automatic
 -- period-end voucher, else "否"), IsCheck1 ("是" once reviewed: shRen not blank, else "否"),
--- IsJz1 ("是" once posted: jzRen not blank, else "否").
-SELECT p.*,
+-- IsJz1 ("是" once posted: jzRen not blank, else "否"). Amounts come rounded to cents, quantities
+-- and prices to 4 decimals, so that the callers' totals (merged printing) add rounded lines.
+SELECT p.id, p.year, p.month, p.day, p.pzh, p.XhInPzh, p.fjs, p.zy, p.kjdm, p.kjsx, p.fzdm1, p.fzsx, p.fzdm2,
+       round(p.jfje, 2) AS jfje, round(p.dfje, 2) AS dfje, round(p.jfsl, 4) AS jfsl, round(p.jfdj, 4) AS jfdj,
+       round(p.dfsl, 4) AS dfsl, round(p.dfdj, 4) AS dfdj,
+       p.qtxx1, p.qtxx2, p.bz, p.zdRen, p.shRen, p.jzRen, p.zgRen, p.IsAuto,
        name_of('kjkmGL', p.kjdm) AS kjkmmc,
        CASE WHEN p.fzdm1 <> 0 THEN name_of('fzkmGL', p.fzdm1) ELSE '' END AS fzkmmc1,
        CASE WHEN p.fzdm2 <> 0 THEN name_of('fzkmGL', p.fzdm2) ELSE '' END AS fzkmmc2,

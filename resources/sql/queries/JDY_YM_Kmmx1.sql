@@ -9,17 +9,18 @@
 -- ye (end of the month). Balances are signed to the account's direction, amounts have 2 decimals.
 -- A year without an opening row for the account (year end not run) opens at 0. Before the start
 -- month of the first year the figures are those of the start month's opening.
+-- Added up in cents: the month totals (pzSum) and each opening row rounded to cents.
 WITH
 kx1_part AS (
   SELECT kjdm, 0 AS ncJE, 0 AS JE, 0 AS jfQ, 0 AS dfQ,
-         total(jf) FILTER (WHERE month = CAST(?4 AS INTEGER)) / 100 AS jfYJ,
-         total(df) FILTER (WHERE month = CAST(?4 AS INTEGER)) / 100 AS dfYJ,
-         total(jf) / 100 AS jf, total(df) / 100 AS df
+         total(jf) FILTER (WHERE month = CAST(?4 AS INTEGER)) AS jfYJ,
+         total(df) FILTER (WHERE month = CAST(?4 AS INTEGER)) AS dfYJ,
+         total(jf) AS jf, total(df) AS df
   FROM pzSum
   WHERE year = CAST(?3 AS INTEGER) AND month <= CAST(?4 AS INTEGER) AND kjdm >= ?1 AND kjdm <= ?2
   GROUP BY kjdm
   UNION ALL
-  SELECT kjdm, ncJE, JE, jfjeLJ, dfjeLJ, 0, 0, 0, 0
+  SELECT kjdm, cents(ncJE), cents(JE), cents(jfjeLJ), cents(dfjeLJ), 0, 0, 0, 0
   FROM yeGL
   WHERE year = CAST(?3 AS INTEGER) AND kjdm >= ?1 AND kjdm <= ?2
   UNION ALL
@@ -36,10 +37,10 @@ kx1_sum AS (
   GROUP BY kjdm
 )
 SELECT CAST(?3 AS INTEGER) AS year, CAST(?4 AS INTEGER) AS month, s.kjdm, coalesce(k.fx, 0) AS kjfx,
-       round(s.ncJE, 2) AS ncYE0, round(s.JE, 2) AS ncye1,
-       round(s.jfYJ, 2) AS jfYJ, round(s.dfYJ, 2) AS dfYJ,
-       round(s.jfLJ, 2) AS jfLJ, round(s.dfLJ, 2) AS dfLJ,
-       round(s.JE + CASE WHEN k.fx = 1 THEN -s.jeD ELSE s.jeD END, 2) AS ye
+       s.ncJE / 100 AS ncYE0, s.JE / 100 AS ncye1,
+       s.jfYJ / 100 AS jfYJ, s.dfYJ / 100 AS dfYJ,
+       s.jfLJ / 100 AS jfLJ, s.dfLJ / 100 AS dfLJ,
+       (s.JE + CASE WHEN k.fx = 1 THEN -s.jeD ELSE s.jeD END) / 100 AS ye
 FROM kx1_sum AS s
 LEFT JOIN kjkmGL AS k ON k.dm = s.kjdm
 ORDER BY s.kjdm

@@ -7,10 +7,10 @@
 -- "借方累计", "贷方累计" (January to the month), "余额" (end of the month); balances signed to the
 -- level-1 account's direction.
 SELECT l.dm AS "科目代码", l.mc AS "科目名称", l.fx AS "余额方向",
-       round(total(CASE WHEN a.kjfx = l.fx THEN a.ncYE0 ELSE -a.ncYE0 END), 2) AS "年初余额",
-       round(total(a.jfYJ), 2) AS "借方月计", round(total(a.dfYJ), 2) AS "贷方月计",
-       round(total(a.jfLJ), 2) AS "借方累计", round(total(a.dfLJ), 2) AS "贷方累计",
-       round(total(CASE WHEN a.kjfx = l.fx THEN a.ye ELSE -a.ye END), 2) AS "余额"
+       total(cents(CASE WHEN a.kjfx = l.fx THEN a.ncYE0 ELSE -a.ncYE0 END)) / 100 AS "年初余额",
+       total(cents(a.jfYJ)) / 100 AS "借方月计", total(cents(a.dfYJ)) / 100 AS "贷方月计",
+       total(cents(a.jfLJ)) / 100 AS "借方累计", total(cents(a.dfLJ)) / 100 AS "贷方累计",
+       total(cents(CASE WHEN a.kjfx = l.fx THEN a.ye ELSE -a.ye END)) / 100 AS "余额"
 FROM JDY_YM_Kmmx1 AS a
 JOIN kjkmGL AS l
   ON l.jc = 1 AND l.dm = substr(a.kjdm, 1, (SELECT min(length(dm)) FROM kjkmGL WHERE jc = 1))

@@ -1,5 +1,5 @@
 -- The vouchers of JD_YM_Pzh whose debit and credit totals differ in cents: the unbalanced
--- vouchers. A voucher that balances once its totals are rounded to cents is not listed.
+-- vouchers. A voucher that balances once its lines are rounded to cents is not listed.
 -- Parameters and columns as JD_YM_Pzh (?1, ?2 code bounds, ?3 the year); rows in month and
 -- number order.
 SELECT *

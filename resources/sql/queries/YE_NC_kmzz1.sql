@@ -4,21 +4,22 @@
 -- its sub-accounts (rolled up by code prefix), ordered by dm.
 -- Columns: year, dm, mc (level-1 account name, empty when there is no such account), kjfx (the
 -- level-1 account's direction: 0 debit, 1 credit; 0 when there is no such account), ncJE1,
--- jfjeLJ1, dfjeLJ1, JE1 (as in YE_NC_kmmx1, 2 decimals). ncJE1 and JE1 are signed in the
--- level-1 account's direction: a sub-account of the other direction counts negated. The
--- accumulated debit and credit are added as they are.
+-- jfjeLJ1, dfjeLJ1, JE1 (as in YE_NC_kmmx1, each row rounded to cents, then added). ncJE1 and
+-- JE1 are signed in the level-1 account's direction: a sub-account of the other direction counts
+-- negated. The accumulated debit and credit are added as they are.
 SELECT CAST(?3 AS INTEGER) AS year, zz.dm AS dm, coalesce(k1.mc, '') AS mc,
        coalesce(k1.fx, 0) AS kjfx,
-       round(sum(CASE WHEN coalesce(ks.fx, k1.fx, 0) = coalesce(k1.fx, 0) THEN zz.ncJE ELSE -zz.ncJE END), 2)
+       total(CASE WHEN coalesce(ks.fx, k1.fx, 0) = coalesce(k1.fx, 0) THEN zz.ncJE ELSE -zz.ncJE END) / 100
          AS ncJE1,
-       round(sum(zz.jfjeLJ), 2) AS jfjeLJ1, round(sum(zz.dfjeLJ), 2) AS dfjeLJ1,
-       round(sum(CASE WHEN coalesce(ks.fx, k1.fx, 0) = coalesce(k1.fx, 0) THEN zz.JE ELSE -zz.JE END), 2)
+       total(zz.jfjeLJ) / 100 AS jfjeLJ1, total(zz.dfjeLJ) / 100 AS dfjeLJ1,
+       total(CASE WHEN coalesce(ks.fx, k1.fx, 0) = coalesce(k1.fx, 0) THEN zz.JE ELSE -zz.JE END) / 100
          AS JE1
 FROM (SELECT ye.kjdm AS kjdm,
              substr(ye.kjdm, 1, (SELECT coalesce((SELECT min(length(dm)) FROM kjkmGL WHERE jc = 1),
                                                  (SELECT min(length(dm)) FROM kjkmGL))))
                AS dm,
-             ye.ncJE AS ncJE, ye.jfjeLJ AS jfjeLJ, ye.dfjeLJ AS dfjeLJ, ye.JE AS JE
+             -- the figures in cents
+             cents(ye.ncJE) AS ncJE, cents(ye.jfjeLJ) AS jfjeLJ, cents(ye.dfjeLJ) AS dfjeLJ, cents(ye.JE) AS JE
       FROM yeGL AS ye
       WHERE ye.year = CAST(?3 AS INTEGER)) AS zz
 LEFT JOIN kjkmGL AS ks ON ks.dm = zz.kjdm

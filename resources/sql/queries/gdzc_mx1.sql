@@ -38,10 +38,10 @@ gm_a AS (
 -- few accounts lead (CROSS JOIN keeps them the outer loop): else every line of the year is read.
 gm_l AS (
   SELECT g.fzdm1, a.sx, a.sg, g.kjdm, g.month, g.day, g.pzh, g.XhInPzh AS xh, g.fjs, g.zy, g.jfdj, g.dfdj,
-         CAST(g.jfje * 100 + CASE WHEN g.jfje < 0 THEN -0.5 ELSE 0.5 END AS INTEGER) AS jf,
-         CAST(g.dfje * 100 + CASE WHEN g.dfje < 0 THEN -0.5 ELSE 0.5 END AS INTEGER) AS df,
-         CAST(g.jfsl * 10000 + CASE WHEN g.jfsl < 0 THEN -0.5 ELSE 0.5 END AS INTEGER) AS jq,
-         CAST(g.dfsl * 10000 + CASE WHEN g.dfsl < 0 THEN -0.5 ELSE 0.5 END AS INTEGER) AS dq
+         cents(g.jfje) AS jf,
+         cents(g.dfje) AS df,
+         qty4(g.jfsl) AS jq,
+         qty4(g.dfsl) AS dq
   FROM gm_a a CROSS JOIN pzGL g ON g.kjdm = a.dm AND g.year = CAST(?3 AS INTEGER)
 ),
 gm_m AS (
@@ -50,12 +50,12 @@ gm_m AS (
 ),
 gm_o AS (
   SELECT e.fzdm1, a.sx,
-         sum(CAST(e.JE * 100 + CASE WHEN e.JE < 0 THEN -0.5 ELSE 0.5 END AS INTEGER)) AS je,
-         sum(CAST(e.SL * 10000 + CASE WHEN e.SL < 0 THEN -0.5 ELSE 0.5 END AS INTEGER)) AS sl,
-         sum(CAST(e.jfjeLJ * 100 + CASE WHEN e.jfjeLJ < 0 THEN -0.5 ELSE 0.5 END AS INTEGER)) AS jf,
-         sum(CAST(e.dfjeLJ * 100 + CASE WHEN e.dfjeLJ < 0 THEN -0.5 ELSE 0.5 END AS INTEGER)) AS df,
-         sum(CAST(e.jfslLJ * 10000 + CASE WHEN e.jfslLJ < 0 THEN -0.5 ELSE 0.5 END AS INTEGER)) AS jq,
-         sum(CAST(e.dfslLJ * 10000 + CASE WHEN e.dfslLJ < 0 THEN -0.5 ELSE 0.5 END AS INTEGER)) AS dq
+         sum(cents(e.JE)) AS je,
+         sum(qty4(e.SL)) AS sl,
+         sum(cents(e.jfjeLJ)) AS jf,
+         sum(cents(e.dfjeLJ)) AS df,
+         sum(qty4(e.jfslLJ)) AS jq,
+         sum(qty4(e.dfslLJ)) AS dq
   FROM gm_a a CROSS JOIN yeGL e ON e.kjdm = a.dm AND e.year = CAST(?3 AS INTEGER)
   GROUP BY e.fzdm1, a.sx
 ),

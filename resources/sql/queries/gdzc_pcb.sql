@@ -15,15 +15,13 @@ gp_a AS (
 -- lead (CROSS JOIN keeps them the outer loop): else every line of the year is read.
 gp_s AS (
   SELECT e.fzdm1, a.sx,
-         CAST(e.JE * 100 + CASE WHEN e.JE < 0 THEN -0.5 ELSE 0.5 END AS INTEGER) AS je,
-         CAST(e.SL * 10000 + CASE WHEN e.SL < 0 THEN -0.5 ELSE 0.5 END AS INTEGER) AS sl
+         cents(e.JE) AS je,
+         qty4(e.SL) AS sl
   FROM gp_a a CROSS JOIN yeGL e ON e.kjdm = a.dm AND e.year = CAST(?1 AS INTEGER)
   UNION ALL
   SELECT g.fzdm1, a.sx,
-         a.sg * (CAST(g.jfje * 100 + CASE WHEN g.jfje < 0 THEN -0.5 ELSE 0.5 END AS INTEGER)
-                 - CAST(g.dfje * 100 + CASE WHEN g.dfje < 0 THEN -0.5 ELSE 0.5 END AS INTEGER)),
-         a.sg * (CAST(g.jfsl * 10000 + CASE WHEN g.jfsl < 0 THEN -0.5 ELSE 0.5 END AS INTEGER)
-                 - CAST(g.dfsl * 10000 + CASE WHEN g.dfsl < 0 THEN -0.5 ELSE 0.5 END AS INTEGER))
+         a.sg * (cents(g.jfje) - cents(g.dfje)),
+         a.sg * (qty4(g.jfsl) - qty4(g.dfsl))
   FROM gp_a a CROSS JOIN pzGL g ON g.kjdm = a.dm AND g.year = CAST(?1 AS INTEGER) AND g.month <= CAST(?2 AS INTEGER)
 ),
 gp_b AS (
