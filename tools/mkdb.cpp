@@ -1,5 +1,7 @@
 // korvel-mkdb OUT SCHEMA.sql [QUERIES_DIR]: builds a database file from its schema and, when
-// given, loads the stored queries of a folder into its catalogue. Used by the build.
+// given, loads the stored queries of a folder into its catalogue and records the version of the
+// definitions (the blank account set). Used by the build.
+#include "books/BooksDefinitions.h"
 #include "books/BooksFunctions.h"
 #include "database/Database.h"
 #include "database/StoredQueries.h"
@@ -28,8 +30,10 @@ int main(int argc, char** argv)
         {
             auto db = korvel::Connection::create(tmp);
             db->execScript(QString::fromUtf8(schema.readAll()));
-            if (args.size() > 3)
+            if (args.size() > 3) {
                 korvel::LoadStoredQueries(*db, args[3]);
+                korvel::StampDefinitionsVersion(*db);
+            }
         }
         QFile::remove(out);
         if (!QFile::rename(tmp, out))

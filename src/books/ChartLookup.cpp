@@ -1,5 +1,7 @@
 #include "books/ChartLookup.h"
 
+#include "database/SqlFunctions.h"
+
 #include <cstring>
 #include <exception>
 #include <string>
@@ -102,7 +104,8 @@ void nameOf(sqlite3_context* ctx, int, sqlite3_value** argv)
 
 void RegisterNameOf(sqlite3* db)
 {
-    sqlite3_create_function(db, "name_of", 2, SQLITE_UTF8, nullptr, nameOf, nullptr, nullptr);
+    CheckRegistered(db, sqlite3_create_function(db, "name_of", 2, SQLITE_UTF8, nullptr, nameOf, nullptr, nullptr),
+                    "name_of");
 }
 
 } // namespace korvel

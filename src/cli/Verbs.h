@@ -38,5 +38,7 @@ int verbPresets(const Invocation& inv);
 int verbCreateAccountSet(const Invocation& inv);
 // codes TEXT…: the pinyin and wubi codes of names, whole and as accounts and auxiliary accounts store them.
 int verbCodes(const Invocation& inv);
+// verify-totals (--set NAME | --db FILE) [--repair --user CODE]: the line totals against the lines.
+int verbVerifyTotals(const Invocation& inv);
 
 } // namespace korvel::cli

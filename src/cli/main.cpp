@@ -30,7 +30,9 @@ void usage()
         "  create-account-set --name NAME --unit UNIT --start YYYY-MM [--preset CODE]\n"
         "      [--persons 主管,会计,审核,记账] [--kjgs DIGITS] --user CODE\n"
         "                                create an account set (password on stdin)\n"
-        "  codes TEXT [TEXT...]          the pinyin and wubi codes of names (whole, as account, as auxiliary)"));
+        "  codes TEXT [TEXT...]          the pinyin and wubi codes of names (whole, as account, as auxiliary)\n"
+        "  verify-totals (--set NAME | --db FILE) [--repair --user CODE]\n"
+        "                                compare the kept line totals with the voucher lines; --repair rebuilds them"));
 }
 
 } // namespace
@@ -78,6 +80,8 @@ int main(int argc, char** argv)
         return verbCreateAccountSet(inv);
     if (verb == QLatin1String("codes"))
         return verbCodes(inv);
+    if (verb == QLatin1String("verify-totals"))
+        return verbVerifyTotals(inv);
     printError(QStringLiteral("unknown verb: ") + verb);
     usage();
     return 1;

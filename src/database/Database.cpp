@@ -15,7 +15,15 @@ namespace {
     throw DbError((what + QStringLiteral(": ") + QString::fromUtf8(sqlite3_errmsg(db))).toStdString());
 }
 
+Connection::OpenedHook& openedHook()
+{
+    static Connection::OpenedHook hook = nullptr;
+    return hook;
+}
+
 } // namespace
+
+void Connection::setOpenedHook(OpenedHook hook) { openedHook() = hook; }
 
 Connection::Connection(const QString& file)
     : Connection(file, SQLITE_OPEN_READWRITE)
@@ -38,20 +46,26 @@ Connection::Connection(const QString& path, int flags)
         db_ = nullptr;
         throw DbError(msg.toStdString());
     }
-    sqlite3_busy_timeout(db_, 5000);
-    sqlite3_extended_result_codes(db_, 1);
-    // A row that INSERT OR REPLACE pushes out must leave the line totals too: only with
-    // recursive triggers does such a deletion fire the delete triggers.
-    sqlite3_exec(db_, "PRAGMA recursive_triggers = ON", nullptr, nullptr, nullptr);
-    RegisterSqlFunctions(db_);
-    // A file that is not a database opens fine; reading the schema finds out.
-    char* err = nullptr;
-    if (sqlite3_exec(db_, "select count(*) from sqlite_master", nullptr, nullptr, &err) != SQLITE_OK) {
-        const QString msg = QStringLiteral("cannot open ") + path + QStringLiteral(": ") + QString::fromUtf8(err);
-        sqlite3_free(err);
+    try {
+        sqlite3_busy_timeout(db_, 5000);
+        sqlite3_extended_result_codes(db_, 1);
+        // A row that INSERT OR REPLACE pushes out must leave the line totals too: only with
+        // recursive triggers does such a deletion fire the delete triggers.
+        execScript(QStringLiteral("PRAGMA recursive_triggers = ON"));
+        if (Statement on(*this, QStringLiteral("PRAGMA recursive_triggers")); !on.step() || on.value(0).toInt() != 1)
+            throw DbError("recursive triggers cannot be turned on");
+        RegisterSqlFunctions(db_);
+        // A file that is not a database opens fine; reading the schema finds out.
+        execScript(QStringLiteral("select count(*) from sqlite_master"));
+        // The layers above get their say before any query (the books engine brings account sets
+        // to its current stored queries and triggers).
+        if (!(flags & SQLITE_OPEN_CREATE) && openedHook())
+            openedHook()(*this);
+    } catch (const DbError& e) {
         sqlite3_close(db_);
         db_ = nullptr;
-        throw DbError(msg.toStdString());
+        throw DbError((QStringLiteral("cannot open ") + path + QStringLiteral(": ") + QString::fromUtf8(e.what()))
+                          .toStdString());
     }
 }
 

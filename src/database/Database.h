@@ -31,6 +31,12 @@ public:
     explicit Connection(const QString& file);
     // Opens or creates a file; used by the tools that build databases.
     static std::unique_ptr<Connection> create(const QString& path);
+
+    // Runs on every existing file opened, once the connection is set up and before any query;
+    // a DbError it throws refuses the file. Installed once at start by the books engine
+    // (books/BooksFunctions.h), which the database layer knows nothing of.
+    using OpenedHook = void (*)(Connection&);
+    static void setOpenedHook(OpenedHook hook);
     ~Connection();
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;

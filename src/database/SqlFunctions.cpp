@@ -1,5 +1,6 @@
 #include "database/SqlFunctions.h"
 
+#include "database/Database.h"
 #include "foundation/Gbk.h"
 #include "foundation/Rounding.h"
 
@@ -77,19 +78,34 @@ int gbkCompare(void*, int n1, const void* p1, int n2, const void* p2)
 
 } // namespace
 
+void CheckRegistered(sqlite3* db, int rc, const char* what)
+{
+    if (rc != SQLITE_OK)
+        throw DbError(QStringLiteral("cannot register %1: %2")
+                          .arg(QString::fromUtf8(what), QString::fromUtf8(sqlite3_errmsg(db)))
+                          .toStdString());
+}
+
 void RegisterSqlFunctions(sqlite3* db)
 {
     const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
-    sqlite3_create_function(db, "round", 1, flags, nullptr, roundFn, nullptr, nullptr);
-    sqlite3_create_function(db, "round", 2, flags, nullptr, roundFn, nullptr, nullptr);
-    // The triggers keeping the line totals call these: harmless in a schema.
-    const int inSchema = flags | SQLITE_INNOCUOUS;
-    sqlite3_create_function(db, "cents", 1, inSchema, nullptr, unitsFn<AmountCents>, nullptr, nullptr);
-    sqlite3_create_function(db, "qty4", 1, inSchema, nullptr, unitsFn<QuantityUnits>, nullptr, nullptr);
-    sqlite3_create_function(db, "len", 1, flags, nullptr, lenFn, nullptr, nullptr);
-    sqlite3_create_function(db, "mid", 2, flags, nullptr, midFn, nullptr, nullptr);
-    sqlite3_create_function(db, "mid", 3, flags, nullptr, midFn, nullptr, nullptr);
-    sqlite3_create_collation(db, "gbk", SQLITE_UTF8, nullptr, gbkCompare);
+    const struct {
+        const char* name;
+        int arguments;
+        void (*function)(sqlite3_context*, int, sqlite3_value**);
+        int flags;
+    } functions[] = {{"round", 1, roundFn, flags},
+                     {"round", 2, roundFn, flags},
+                     // The triggers keeping the line totals call these: harmless in a schema.
+                     {"cents", 1, unitsFn<AmountCents>, flags | SQLITE_INNOCUOUS},
+                     {"qty4", 1, unitsFn<QuantityUnits>, flags | SQLITE_INNOCUOUS},
+                     {"len", 1, lenFn, flags},
+                     {"mid", 2, midFn, flags},
+                     {"mid", 3, midFn, flags}};
+    for (const auto& f : functions)
+        CheckRegistered(db, sqlite3_create_function(db, f.name, f.arguments, f.flags, nullptr, f.function, nullptr, nullptr),
+                        f.name);
+    CheckRegistered(db, sqlite3_create_collation(db, "gbk", SQLITE_UTF8, nullptr, gbkCompare), "gbk");
 }
 
 } // namespace korvel

@@ -7,6 +7,11 @@ struct sqlite3;
 
 namespace korvel {
 
+// Throws DbError when a registration fails.
 void RegisterSqlFunctions(sqlite3* db);
+
+// Throws DbError naming what when a registration on db answered rc other than SQLITE_OK: a
+// connection without its functions would fail later, far from the cause.
+void CheckRegistered(sqlite3* db, int rc, const char* what);
 
 } // namespace korvel

@@ -14,10 +14,10 @@ namespace korvel {
 
 namespace {
 
-// Calls onWord(start, length) for every bare identifier and onParam(pos) for every unnumbered
-// "?" outside string literals and comments.
-template <typename Word, typename Param>
-void scanSql(const QString& sql, Word onWord, Param onParam)
+// Calls onWord(start, length) for every bare identifier, onParam(pos) for every unnumbered "?" and
+// onSymbol(c) for every "(", ")" and "," outside string literals and comments.
+template <typename Word, typename Param, typename Symbol>
+void scanSql(const QString& sql, Word onWord, Param onParam, Symbol onSymbol)
 {
     const int n = sql.size();
     int i = 0;
@@ -53,23 +53,55 @@ void scanSql(const QString& sql, Word onWord, Param onParam)
         } else if (c.isDigit()) {
             while (i < n && (sql[i].isLetterOrNumber() || sql[i] == QLatin1Char('.')))
                 ++i;
+        } else if (c == QLatin1Char('(') || c == QLatin1Char(')') || c == QLatin1Char(',')) {
+            onSymbol(c);
+            ++i;
         } else {
             ++i;
         }
     }
 }
 
+// The stored queries the statement names where a table stands: right after FROM or JOIN, or after
+// a comma of a FROM list. Column names, aliases and functions named like a query stay as they are.
 QSet<QString> referencedNames(const QString& sql, const QHash<QString, QueryCatalogue::Entry>& catalogue)
 {
+    static const QSet<QString> clauseEnds = {QStringLiteral("where"),  QStringLiteral("group"),  QStringLiteral("order"),
+                                             QStringLiteral("having"), QStringLiteral("limit"),  QStringLiteral("union"),
+                                             QStringLiteral("except"), QStringLiteral("intersect"), QStringLiteral("window"),
+                                             QStringLiteral("select"), QStringLiteral("values"), QStringLiteral("returning")};
     QSet<QString> names;
+    bool tableNext = false;
+    // Per open parenthesis: whether a comma at that level separates tables of a FROM list.
+    QList<bool> fromList = {false};
     scanSql(
         sql,
         [&](int s, int len) {
             const QString w = sql.mid(s, len).toLower();
-            if (catalogue.contains(w))
+            if (w == QLatin1String("from") || w == QLatin1String("join")) {
+                tableNext = true;
+                fromList.last() = true;
+                return;
+            }
+            if (tableNext && catalogue.contains(w))
                 names.insert(w);
+            tableNext = false;
+            if (clauseEnds.contains(w))
+                fromList.last() = false;
         },
-        [](int) {});
+        [](int) {},
+        [&](QChar c) {
+            if (c == QLatin1Char('(')) {
+                // "FROM (a JOIN b)" lists tables; "FROM (SELECT …)" turns the flag off at SELECT.
+                fromList.append(tableNext);
+            } else if (c == QLatin1Char(')')) {
+                if (fromList.size() > 1)
+                    fromList.removeLast();
+                tableNext = false;
+            } else {
+                tableNext = fromList.last();
+            }
+        });
     return names;
 }
 
@@ -101,7 +133,7 @@ const QueryCatalogue& catalogueOf(const Connection& c)
 QString numberPlainParams(const QString& sql)
 {
     QList<int> positions;
-    scanSql(sql, [](int, int) {}, [&](int pos) { positions << pos; });
+    scanSql(sql, [](int, int) {}, [&](int pos) { positions << pos; }, [](QChar) {});
     QString out = sql;
     for (int k = positions.size() - 1; k >= 0; --k)
         out.insert(positions[k] + 1, QString::number(k + 1));

@@ -22,7 +22,8 @@ struct QueryCatalogue {
     QHash<QString, Entry> entries;
 };
 
-// The statement with every stored query it uses (and those they use) put in front as CTEs.
+// The statement with every stored query it uses as a table (and those they use) put in front as
+// CTEs; a column, alias or function named like a query is not one.
 // Unnumbered "?" of the statement become ?1, ?2, … in order, so they keep their meaning.
 // Throws DbError on a query that refers to itself.
 QString ExpandStoredQueries(const Connection& c, const QString& sql);

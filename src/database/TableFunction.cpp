@@ -1,5 +1,7 @@
 #include "database/TableFunction.h"
 
+#include "database/SqlFunctions.h"
+
 #include <QList>
 #include <sqlite3.h>
 
@@ -55,7 +57,9 @@ int xDisconnect(sqlite3_vtab* vtab)
 
 // Every argument must be given as an equality; they reach xFilter in order. A caller's ORDER BY
 // is taken over when it asks for the order the rows come in, or, by sortable functions, for any
-// visible columns, passed on as "column,desc;…".
+// visible columns, passed on as "column,desc;…". SQLite hands over only terms that compare by
+// the column's declared collation (a term with another COLLATE leaves nOrderBy at 0 and SQLite
+// sorts), so the declared collations must be the ones the rows come in and sort() uses.
 int xBestIndex(sqlite3_vtab* vtab, sqlite3_index_info* info) try {
     const TableFunction& f = *static_cast<Table*>(vtab)->function;
     unsigned given = 0;
@@ -218,7 +222,7 @@ void ResultText(sqlite3_context* ctx, const QByteArray& text)
 
 void RegisterTableFunction(sqlite3* db, const TableFunction& f)
 {
-    sqlite3_create_module(db, f.name, &module(), const_cast<TableFunction*>(&f));
+    CheckRegistered(db, sqlite3_create_module(db, f.name, &module(), const_cast<TableFunction*>(&f)), f.name);
 }
 
 } // namespace korvel

@@ -44,7 +44,8 @@ struct TableFunction {
 QByteArray ArgumentText(sqlite3_value* v);
 void ResultText(sqlite3_context* ctx, const QByteArray& text);
 
-// Registers f on a connection; the definition must outlive it (static ones do).
+// Registers f on a connection; the definition must outlive it (static ones do). Throws DbError
+// when SQLite refuses.
 void RegisterTableFunction(sqlite3* db, const TableFunction& f);
 
 } // namespace korvel

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# korvel-cli on a fresh installation: check, account-sets, gen-book and query.
+# korvel-cli on a fresh installation: check, account-sets, gen-book, query and verify-totals.
 # Usage: cli_test.sh KORVEL_CLI PRISTINE_DIR
 set -euo pipefail
 cli=$1
@@ -33,4 +33,22 @@ rows=$("$cli" --root "$root" --json query Pzh_YMPzhSum --set 试账)
 grep -q '"pzhMax"' <<<"$rows" || fail "query: $rows"
 if "$cli" --root "$root" query NoSuchQuery --set 试账 >/dev/null 2>&1; then fail "unknown query accepted"; fi
 if "$cli" --root "$root" query Pzh_YMPzhSum --set 无此账套 >/dev/null 2>&1; then fail "unknown set accepted"; fi
+
+# verify-totals: clean after gen-book; a damaged year total is found, kept without an operator
+# and rebuilt with one.
+[ "$("$cli" --root "$root" --json verify-totals --set 试账 | tr -d "[:space:]")" = "[]" ] || fail "verify-totals on fresh books"
+book="$root/$(/usr/bin/python3 -c 'import sqlite3,sys; print(sqlite3.connect(sys.argv[1]).execute("select dbname from ztGL where mc = ?", ("试账",)).fetchone()[0])' "$root/cwSys.mdb")"
+/usr/bin/python3 -c 'import sqlite3,sys
+db = sqlite3.connect(sys.argv[1])
+db.execute("update pzYear set jf12 = jf12 + 7 where (year, kjdm, fzdm1) = (select year, kjdm, fzdm1 from pzYear order by 1, 2, 3 limit 1)")
+db.commit()' "$book"
+if out=$("$cli" --root "$root" --json verify-totals --set 试账 2>/dev/null); then fail "verify-totals missed the damage"; fi
+/usr/bin/python3 -c 'import json,sys
+d = json.loads(sys.argv[1])
+assert len(d) == 1 and d[0]["table"] == "pzYear" and d[0]["month"] is None, d
+assert d[0]["stored"]["jf12"] - d[0]["computed"]["jf12"] == 7, d' "$out" || fail "verify-totals output: $out"
+if "$cli" --root "$root" verify-totals --repair --set 试账 >/dev/null 2>&1; then fail "repair without --user"; fi
+if "$cli" --root "$root" verify-totals --db "$book" >/dev/null 2>&1; then fail "the damage went away without a repair"; fi
+"$cli" --root "$root" verify-totals --repair --user 1 --db "$book" </dev/null >/dev/null 2>&1 || fail "verify-totals --repair"
+"$cli" --root "$root" verify-totals --set 试账 >/dev/null || fail "verify-totals after the repair"
 echo "1 passed, 0 failed"

@@ -1,5 +1,6 @@
 #include "database/MyDBUtils.h"
 
+#include "database/SqlFunctions.h"
 #include "foundation/AppContext.h"
 #include "support/ScriptedPrompt.h"
 #include "support/TempDataRoot.h"
@@ -115,6 +116,16 @@ TEST_F(DbUtils, SqlFunctionsOnEveryConnection)
     Statement st(c, QStringLiteral("select group_concat(mc, '') from (select mc from n order by mc collate gbk)"));
     ASSERT_TRUE(st.step());
     EXPECT_EQ(st.value(0).toString(), QStringLiteral("阿北中"));
+}
+
+TEST_F(DbUtils, RefusedRegistrationIsAnError)
+{
+    Connection c(QStringLiteral("t.mdb"));
+    EXPECT_EQ(c.scalar(QStringLiteral("PRAGMA recursive_triggers")).toInt(), 1);
+    // SQLite refuses to replace a function while a statement using it runs.
+    Statement running(c, QStringLiteral("select round(column1) from (values (1.5), (2.5))"));
+    ASSERT_TRUE(running.step());
+    EXPECT_THROW(RegisterSqlFunctions(c.handle()), DbError);
 }
 
 TEST_F(DbUtils, CompactDatabaseKeepsDataAndReports)

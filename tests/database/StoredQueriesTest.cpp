@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -72,4 +73,42 @@ TEST_F(StoredQueriesTest, ABrokenQueryIsRefusedWhenLoaded)
     writeFile(dir.filePath(QStringLiteral("bad.sql")), QStringLiteral("select nosuch from pzGL"));
     auto c = std::make_unique<Connection>(QStringLiteral("q.mdb"));
     EXPECT_THROW(LoadStoredQueries(*c, dir.path()), DbError);
+}
+
+TEST_F(StoredQueriesTest, OnlyNamesWhereATableStandsAreQueries)
+{
+    // Queries named like a column (kjdm) and like a cell reference (A3); kjdm names its own column,
+    // which is no reference to itself.
+    QTemporaryDir dir;
+    writeFile(dir.filePath(QStringLiteral("kjdm.sql")), QStringLiteral("select kjdm, count(*) as n from pzGL group by kjdm"));
+    writeFile(dir.filePath(QStringLiteral("A3.sql")), QStringLiteral("select kjdm as A3, sum(jfje) as jf from pzGL a3 group by kjdm"));
+    auto c = std::make_unique<Connection>(QStringLiteral("q.mdb"));
+    ASSERT_NO_THROW(LoadStoredQueries(*c, dir.path()));
+
+    const struct {
+        const char* sql;
+        QStringList expanded;  // the queries put in front, by name
+    } cases[] = {
+        {"select kjdm, jfje as A3 from pzGL", {}},
+        {"select kjdm.year, A3(kjdm) from pzGL kjdm where kjdm.kjdm = 'a3'", {}},
+        {"select count(*) from pzGL as a3 group by kjdm order by kjdm", {}},
+        {"select * from pzGL, A3", {"A3"}},
+        {"select * from pzGL p join kjdm k on k.kjdm = p.kjdm, A3 where p.year = 1", {"A3", "kjdm"}},
+        {"select * from (select * from A3) x, (pzGL p left join kjdm using (kjdm))", {"A3", "kjdm"}},
+        {"select kjdm from pzGL where kjdm in (select A3 from A3)", {"A3"}},
+    };
+    for (const auto& t : cases) {
+        const QString sql = QString::fromUtf8(t.sql);
+        const QString out = ExpandStoredQueries(*c, sql);
+        QStringList ctes;
+        static const QRegularExpression cte(QStringLiteral("^(?:WITH )?(\\w+) AS \\("), QRegularExpression::MultilineOption);
+        for (auto m = cte.globalMatch(out); m.hasNext();)
+            ctes << m.next().captured(1);
+        ctes.sort();
+        EXPECT_EQ(ctes, t.expanded) << t.sql;
+        EXPECT_TRUE(out.endsWith(sql)) << t.sql;
+    }
+    // The expanded statements run.
+    EXPECT_EQ(c->scalar(QStringLiteral("select jf from pzGL p join A3 on A3.A3 = p.kjdm where p.year = 2025")).toDouble(), 105.3);
+    EXPECT_EQ(c->scalar(QStringLiteral("select n from pzGL, kjdm where kjdm.kjdm = '6001' limit 1")).toInt(), 2);
 }
