@@ -7,7 +7,7 @@ PACKAGES=(
   cmake ninja-build pkg-config g++ python3
   qt6-base-dev libsqlite3-dev libxlsxwriter-dev libzip-dev libpugixml-dev libsodium-dev
   libgtest-dev libgmock-dev libbenchmark-dev python3-openpyxl poppler-utils
-  fonts-wqy-microhei libqt6svg6
+  fonts-wqy-microhei libqt6svg6 qt6-translations-l10n
 )
 
 missing=()

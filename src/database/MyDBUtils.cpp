@@ -225,7 +225,11 @@ bool LoadAccountSetPicker(DatasetVar& var, QStringList& names, bool includePause
     const QString sql = includePaused
         ? QStringLiteral("select * from ztGL where (not IsSelect) order by xh,id")
         : QStringLiteral("select * from ztGL where (not IsSelect) and (not pause) order by xh,id");
-    if (OpenQuery(var, systemDb, sql) && !var->isEmpty()) {
+    if (!OpenQuery(var, systemDb, sql)) {
+        ShowMessage(prompt, kRegistryUnreadable);
+        return false;
+    }
+    if (!var->isEmpty()) {
         for (var->first(); !var->eof(); var->next())
             names << var->text(QStringLiteral("mc"));
         var->first();

@@ -55,7 +55,10 @@ bool AccountSetDbExists(const QString& path, Prompt* prompt);
 
 // Fills names with the account sets of the registry (cwSys.mdb, at systemDb) for a picker, keeping
 // the registry rows open in var. Hidden sets are never listed, paused ones only with includePaused.
+// False, with a message, when there is none to pick; a registry that cannot be read is said to be
+// so and leaves var empty.
 bool LoadAccountSetPicker(DatasetVar& var, QStringList& names, bool includePaused, const QString& systemDb,
                           Prompt& prompt);
+inline const QString kRegistryUnreadable = QStringLiteral("无法读取账套数据(cwSys.mdb)！");
 
 } // namespace korvel

@@ -154,7 +154,7 @@ Copied copyPreset(const Session& s, int zdbh, const QString& kjgs, const QString
                                   codes.insert(dm, {field(row, QStringLiteral("py")).toString(),
                                                     field(row, QStringLiteral("wb")).toString()});
                               });
-        c.aux = copyRows(frm, QStringLiteral("select bh,mc,py,wb,sx,dwmc,bz from fzkmGL0 where zdbh=?1 order by bh,mc"), zdbh,
+        c.aux = copyRows(frm, QStringLiteral("select bh,mc,py,wb,sx,dwmc,bz from fzkmGL0 where zdbh=?1 order by bh,mc collate gbk"), zdbh,
                          to, QStringLiteral("fzkmGL"), [](QList<QPair<QString, QVariant>>& row) {
                              const QString mc = field(row, QStringLiteral("mc")).toString().trimmed();
                              if (field(row, QStringLiteral("py")).toString().isEmpty())

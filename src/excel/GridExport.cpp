@@ -113,6 +113,9 @@ bool PatchWorkbook(const GridSheet& sheet, const QString& path, QString* error,
     const int target = patcher.activeSheet();
     if (target < 0)
         return Report(QStringLiteral("工作簿中找不到当前工作表：%1").arg(path), error);
+    for (int column : sheet.hiddenColumns)
+        if (!patcher.hideColumn(target, column))
+            return Report(patcher.error(), error);
     const qsizetype total = sheet.cells.size();
     for (qsizetype i = 0; i < total; ++i) {
         const SheetCell& c = sheet.cells[i];

@@ -393,6 +393,53 @@ bool XlsxPatcher::setNumber(int sheet, int row, int column, double value)
     return d->setValue(sheet, row, column, text, true);
 }
 
+bool XlsxPatcher::hideColumn(int sheet, int column)
+{
+    Impl::Part* part = d->worksheet(sheet);
+    if (!part)
+        return false;
+    if (column < 1 || column > kMaxColumns)
+        return d->fail(QStringLiteral("列号越界：%1").arg(column));
+    pugi::xml_node root = part->doc.document_element();
+    pugi::xml_node cols = Child(root, "cols");
+    if (!cols)
+        cols = AddInOrder(root, "cols", {"sheetPr", "dimension", "sheetViews", "sheetFormatPr"});
+    pugi::xml_node col;
+    pugi::xml_node next; // the first range after the column
+    for (pugi::xml_node c = cols.first_child(); c && !col && !next; c = c.next_sibling()) {
+        if (!Is(c, "col"))
+            continue;
+        const int min = c.attribute("min").as_int(), max = c.attribute("max").as_int();
+        if (min <= column && column <= max)
+            col = c;
+        else if (min > column)
+            next = c;
+    }
+    if (col) {
+        // Cut the column out of its range: the parts before and after keep the range's settings.
+        const int min = col.attribute("min").as_int(), max = col.attribute("max").as_int();
+        if (min < column)
+            cols.insert_copy_before(col, col).attribute("max").set_value(column - 1);
+        if (column < max)
+            cols.insert_copy_after(col, col).attribute("min").set_value(column + 1);
+    } else {
+        const std::string name = Prefix(cols) + "col";
+        col = next ? cols.insert_child_before(name.c_str(), next) : cols.append_child(name.c_str());
+    }
+    const auto set = [&col](const char* attribute, const char* value) {
+        if (!col.attribute(attribute))
+            col.append_attribute(attribute);
+        col.attribute(attribute).set_value(value);
+    };
+    set("min", std::to_string(column).c_str());
+    set("max", std::to_string(column).c_str());
+    set("width", "0");
+    set("hidden", "1");
+    set("customWidth", "1");
+    part->changed = true;
+    return true;
+}
+
 bool XlsxPatcher::setActiveSheet(int sheet)
 {
     if (!d->usable())

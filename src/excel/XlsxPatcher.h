@@ -35,6 +35,9 @@ public:
     bool setCell(int sheet, int row, int column, const QString& value);
     bool setCell(const QString& sheetName, int row, int column, const QString& value);
     bool setNumber(int sheet, int row, int column, double value);
+    // Hides a column as a new workbook hides one: width 0 and hidden. The rest of a range of
+    // columns that shares its settings keeps them.
+    bool hideColumn(int sheet, int column);
     // The sheet shown when the workbook is opened.
     bool setActiveSheet(int sheet);
 

@@ -33,11 +33,14 @@ bool isMakerOfVouchers(const Session& s, const QString& name)
 
 } // namespace
 
-std::vector<Operator> LoadOperators(const Session& s, bool* readable)
+std::vector<Operator> LoadOperators(const Session& s, bool* readable, OperatorOrder order)
 {
     std::vector<Operator> ops;
     DatasetVar ds;
-    const bool ok = OpenQuery(ds, s.app.systemDb(), QStringLiteral("select * from urGL order by rowid"));
+    const QString orderBy = order == OperatorOrder::Code ? QStringLiteral("bh collate gbk, rowid")
+        : order == OperatorOrder::Name                   ? QStringLiteral("mc collate gbk, rowid")
+                                                         : QStringLiteral("rowid");
+    const bool ok = OpenQuery(ds, s.app.systemDb(), QStringLiteral("select * from urGL order by ") + orderBy);
     if (readable)
         *readable = ok;
     if (!ok)

@@ -16,8 +16,15 @@ struct Operator {
     QString qx;      // rights string
 };
 
-// The operators in table order; empty when cwSys.mdb cannot be read (readable tells which).
-std::vector<Operator> LoadOperators(const Session& s, bool* readable = nullptr);
+// Field widths in GBK bytes, as typed.
+inline constexpr int kOperatorCodeBytes = 4;
+inline constexpr int kOperatorNameBytes = 8;
+inline constexpr int kPasswordBytes = 10;
+
+// Lists of operators by code or name order them as their GBK bytes do.
+enum class OperatorOrder { Table, Code, Name };
+// The operators; empty when cwSys.mdb cannot be read (readable tells which).
+std::vector<Operator> LoadOperators(const Session& s, bool* readable = nullptr, OperatorOrder order = OperatorOrder::Table);
 // What is said when they cannot be read.
 inline const QString kOperatorsUnreadable = QStringLiteral("无法读取操作员数据(cwSys.mdb)！");
 std::optional<Operator> FindOperator(const std::vector<Operator>& ops, const QString& code);

@@ -5,6 +5,8 @@
 #include "frame/ui/MyLogin.h"
 #include "shell/myMain.h"
 #include "widgets/DialogPrompt.h"
+#include "widgets/EnterPressesButtons.h"
+#include "widgets/QtTranslations.h"
 
 #include <QApplication>
 #include <QFont>
@@ -13,6 +15,8 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     korvel::EnableBooksFunctions();
+    korvel::LoadQtTranslations();
+    korvel::InstallEnterPressesButtons(app);
     QApplication::setApplicationName(korvel::kAppTitle);
     QApplication::setApplicationDisplayName(korvel::kAppTitle);
     // Printed layouts name the classic Chinese fonts; the installed CJK font stands in for them.

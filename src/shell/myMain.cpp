@@ -171,7 +171,7 @@ TfrmMain::TfrmMain(const Session& session, const ModuleRegistry& modules, QWidge
     lblBanner->setMinimumHeight(48);
     lblBanner->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     lblBanner->installEventFilter(this);
-    grid->addWidget(lblBanner, 0, 1);
+    grid->addWidget(lblBanner, 0, 1, 1, 2);
 
     auto* left = new QVBoxLayout;
     left->setSpacing(8);
@@ -235,10 +235,15 @@ TfrmMain::TfrmMain(const Session& session, const ModuleRegistry& modules, QWidge
     memoHelp->setStyleSheet(QStringLiteral("QPlainTextEdit { background: #fffdf3; color: #333; }"));
     grid->addWidget(memoHelp, 2, 1);
 
+    // A larger window (maximised) keeps the panel, the help box and the sections together: the
+    // room left over goes to the right and below them, the data-root line stays at the bottom.
+    grid->addItem(new QSpacerItem(0, 0, QSizePolicy::Expanding, QSizePolicy::Minimum), 1, 2);
+    grid->addItem(new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Expanding), 3, 0);
     lblDataRoot = linkLabel(QString(), central);
     lblDataRoot->installEventFilter(this);
-    grid->addWidget(lblDataRoot, 3, 0, 1, 2);
-    grid->setColumnStretch(1, 1);
+    grid->addWidget(lblDataRoot, 4, 0, 1, 3);
+    grid->setColumnStretch(2, 1);
+    grid->setRowStretch(3, 1);
     setCentralWidget(central);
 
     const HeaderTexts texts = HeaderFromAgent(ReadAgentInfo(session_.app.settingsFile()));

@@ -1,5 +1,7 @@
 #include "widgets/LineEditChecks.h"
 
+#include "foundation/Gbk.h"
+
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <functional>
@@ -55,6 +57,20 @@ void InstallNumberKeyFilter(QLineEdit* edit, int decimals, NumberKind kind)
 {
     new KeyFilter(edit, [decimals, kind](const QString& t, int c, int s, QChar k) {
         return FilterNumberKey(t, c, s, decimals, kind, k);
+    });
+}
+
+void LimitGbkLength(QLineEdit* edit, int maxBytes)
+{
+    // No text of more characters than bytes fits; the exact cut follows each edit.
+    edit->setMaxLength(maxBytes);
+    QObject::connect(edit, &QLineEdit::textEdited, edit, [edit, maxBytes](const QString& text) {
+        if (GbkLength(text) <= maxBytes)
+            return;
+        const int caret = edit->cursorPosition();
+        const QString cut = GbkLeft(text, maxBytes);
+        edit->setText(cut);
+        edit->setCursorPosition(std::min(caret, static_cast<int>(cut.size())));
     });
 }
 

@@ -1,5 +1,6 @@
 #pragma once
-// Applies the key filters to Qt line edits: a refused key is swallowed before it is typed.
+// Applies the key filters to Qt line edits: a refused key is swallowed before it is typed; and
+// the field widths, counted in GBK bytes.
 #include "frame/MyCheckInput.h"
 
 class QLineEdit;
@@ -8,5 +9,8 @@ namespace korvel {
 
 void InstallKeyFilter(QLineEdit* edit, KeyKind kind);
 void InstallNumberKeyFilter(QLineEdit* edit, int decimals, NumberKind kind);
+// Limits what is typed to maxBytes GBK bytes (a Chinese character counts 2): typing beyond the
+// limit is cut back without splitting a character.
+void LimitGbkLength(QLineEdit* edit, int maxBytes);
 
 } // namespace korvel

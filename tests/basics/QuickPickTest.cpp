@@ -9,14 +9,12 @@
 #include "support/Book.h"
 #include "support/ScriptedPrompt.h"
 
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
-#include <algorithm>
 #include <gtest/gtest.h>
 
 using namespace korvel;
@@ -315,14 +313,17 @@ TEST(QuickPick, GenericPickerRemembersFilterPerContextAndKind)
     EXPECT_FALSE(dlg.picked);
 }
 
-TEST(QuickPick, FilteringFiveThousandRowsIsInstant)
+// How fast this runs is measured by korvel_bench_pick.
+TEST(QuickPick, FiltersFiveThousandRows)
 {
     resetPickMemory();
     Book b;
     const QStringList words = {"银行", "存款", "管理", "费用", "应收", "账款", "北京", "上海", "工资", "固定", "资产", "材料"};
+    int withManage = 0;
     b.db().begin();
     for (int i = 0; i < 5000; ++i) {
         const QString mc = words[i % words.size()] + words[(i / 7) % words.size()] + QString::number(i);
+        withManage += mc.contains(QStringLiteral("管理"));
         b.db().exec(QStringLiteral("insert into kjkmGL (dm, mc, py, wb, jc, mj) values (?1, ?2, ?3, ?4, 4, 1)"),
                     {QStringLiteral("1001%1").arg(i, 6, 10, QLatin1Char('0')), mc, AccountPinyinCode(mc), AccountWubiCode(mc)});
     }
@@ -331,28 +332,17 @@ TEST(QuickPick, FilteringFiveThousandRowsIsInstant)
     ASSERT_TRUE(OpenQuery(ds, b.file(), QStringLiteral("SELECT * FROM kjkmEndALL_sx")));
     ASSERT_EQ(ds->recordCount(), 5000);
     const PickFilter filter(*ds, {"dm", "py", "wb", "mc"});
-    for (const char* typed : {"1", "10010049", "yh", "GLFY", "管理", "zzzz"}) {
-        std::vector<qint64> ns;
-        size_t found = 0;
-        for (int k = 0; k < 5; ++k) {
-            QElapsedTimer t;
-            t.start();
-            found = filter.matching(QString::fromUtf8(typed)).size();
-            ns.push_back(t.nsecsElapsed());
-        }
-        std::sort(ns.begin(), ns.end());
-        EXPECT_LT(ns[2], 20'000'000) << typed << " found " << found;
-    }
+    EXPECT_EQ(filter.matching(QStringLiteral("1")).size(), 5000u);
+    EXPECT_EQ(filter.matching(QStringLiteral("管理")).size(), size_t(withManage));
+    EXPECT_EQ(filter.matching(QStringLiteral("GLFY")), filter.matching(QStringLiteral("glfy")));
+    EXPECT_FALSE(filter.matching(QStringLiteral("glfy")).empty());
+    EXPECT_TRUE(filter.matching(QStringLiteral("zzzz")).empty());
 
     // The window, typing one key at a time.
     TfrmSelectKm2 dlg(session(), pickers());
     dlg.database = b.file();
     dlg.show();
     ASSERT_EQ(dlg.visibleRowCount(), 5000);
-    QElapsedTimer t;
-    t.start();
     QTest::keyClicks(dlg.edtInput, QStringLiteral("glfy"));
-    EXPECT_LT(t.elapsed(), 4 * 50);
-    EXPECT_GT(dlg.visibleRowCount(), 0);
-    EXPECT_LT(dlg.visibleRowCount(), 5000);
+    EXPECT_EQ(size_t(dlg.visibleRowCount()), filter.matching(QStringLiteral("glfy")).size());
 }

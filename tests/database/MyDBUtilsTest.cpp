@@ -151,6 +151,21 @@ TEST_F(DbUtils, CompactDatabaseKeepsDataAndReports)
     EXPECT_EQ(junk.readAll(), QByteArray("not a database at all, just some text that is long enough"));
 }
 
+TEST_F(DbUtils, AnUnreadableRegistryIsSaidSoNotShownEmpty)
+{
+    registerSet(QStringLiteral("甲公司"), QStringLiteral("1"), false, false);
+    root.damage(QStringLiteral("cwSys.mdb"));
+    for (const bool includePaused : {true, false}) {
+        PromptGuard p;
+        DatasetVar ds;
+        QStringList names = {QStringLiteral("旧")};
+        EXPECT_FALSE(LoadAccountSetPicker(ds, names, includePaused, root.file(QStringLiteral("cwSys.mdb")), *p));
+        EXPECT_EQ(p->messages, QStringList{kRegistryUnreadable});
+        EXPECT_FALSE(ds);
+        EXPECT_TRUE(names.isEmpty());
+    }
+}
+
 TEST_F(DbUtils, AccountSetPickersHideHiddenAndPausedSets)
 {
     PromptGuard p;

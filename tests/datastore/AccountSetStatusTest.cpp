@@ -115,3 +115,15 @@ TEST(AccountSetStatus, WindowListsPausedSetsAndShowsTheClickedOne)
     EXPECT_TRUE(w.memo->toPlainText().startsWith(QStringLiteral("账套名称：乙公司\n编码规则：4222\n")));
     EXPECT_TRUE(w.memo->isReadOnly());
 }
+
+TEST(AccountSetStatus, WindowSaysAnUnreadableRegistry)
+{
+    TempDataRoot root;
+    registerSet(QStringLiteral("甲公司"), false, QStringLiteral("cw7.mdb"), QString());
+    root.damage(QStringLiteral("cwSys.mdb"));
+    PromptGuard p;
+    TfrmScZt w(session());
+    EXPECT_EQ(w.grpZt->title(), kRegistryUnreadable);
+    EXPECT_EQ(w.lstZt->count(), 0);
+    EXPECT_EQ(p->messages, QStringList{kRegistryUnreadable});
+}

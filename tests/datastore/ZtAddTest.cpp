@@ -5,7 +5,9 @@
 #include "support/TestSession.h"
 #include "support/ScriptedPrompt.h"
 #include "support/TempDataRoot.h"
+#include "support/TypeText.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDate>
 #include <QGroupBox>
@@ -26,6 +28,7 @@ using korvel::test::session;
 using korvel::test::testContext;
 using korvel::test::PromptGuard;
 using korvel::test::TempDataRoot;
+using korvel::test::typeText;
 
 namespace {
 
@@ -38,17 +41,6 @@ QStringList listEntries(const QListWidget* l)
 }
 
 void settle() { QCoreApplication::processEvents(); }
-
-// Types characters as key presses carrying text (QTest's key clicks know ASCII only).
-void typeText(QWidget* w, const QString& text)
-{
-    for (const QChar c : text) {
-        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
-        QCoreApplication::sendEvent(w, &press);
-        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
-        QCoreApplication::sendEvent(w, &release);
-    }
-}
 
 int registered(const QString& name)
 {
@@ -291,4 +283,47 @@ TEST(ZtAdd, ConfirmingChecksThenCreates)
     EXPECT_EQ(sys.scalar(QStringLiteral("select dwsh || '/' || eMail || '/' || dbname from ztGL where mc = 'Vardel财务自演示账套'")).toString(),
               QStringLiteral("孙审核/ZD=1    小企业会计准则(2013)/cw2.mdb"));
     EXPECT_EQ(Connection(QStringLiteral("cw2.mdb")).scalar(QStringLiteral("select count(*) from kjkmGL")).toInt(), 183);
+}
+
+TEST(ZtAdd, EnterThroughThePagesConfirmsAndNeverSkipsThePresetChoice)
+{
+    TempDataRoot root;
+    PromptGuard p;
+    TfrmZtAdd dlg(session());
+    dlg.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dlg));
+    const auto enter = [&](int times) {
+        for (int i = 0; i < times; ++i)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        settle();
+    };
+    dlg.edtName->setText(QStringLiteral("回车账套"));
+    enter(4);  // name, year, month, 下一步
+    ASSERT_EQ(dlg.page(), 1);
+    dlg.edtUnit->setText(QStringLiteral("鹭江商贸有限公司"));
+    enter(6);  // unit, four persons, 下一步
+    ASSERT_EQ(dlg.page(), 2);
+    EXPECT_EQ(dlg.focusWidget(), dlg.lstPreset);
+    EXPECT_TRUE(dlg.lstPreset->selectedItems().isEmpty());
+    enter(3);  // list, code structure, 下一步
+    ASSERT_EQ(dlg.page(), 3);
+    EXPECT_EQ(dlg.focusWidget(), dlg.btnOk);
+
+    // Nothing chosen on page 3: said, and back there; nothing is made.
+    enter(1);
+    EXPECT_EQ(p->messages, QStringList{QStringLiteral("请选择一个会计科目体系！")});
+    EXPECT_EQ(dlg.page(), 2);
+    EXPECT_EQ(dlg.focusWidget(), dlg.lstPreset);
+    EXPECT_TRUE(dlg.isVisible());
+    EXPECT_EQ(registered(QStringLiteral("回车账套")), 0);
+
+    QTest::keyClick(dlg.lstPreset, Qt::Key_Down);
+    ASSERT_EQ(dlg.lstPreset->selectedItems().size(), 1);
+    EXPECT_EQ(dlg.lstPreset->selectedItems().first()->text(), QStringLiteral("1    小企业会计准则(2013)"));
+    p->messages.clear();
+    enter(4);  // list, code structure, 下一步, 确定
+    EXPECT_EQ(p->messages, QStringList{QStringLiteral("创建完成！请按照系统的说明进行后续的建账工作。")});
+    EXPECT_EQ(dlg.result(), QDialog::Accepted);
+    EXPECT_EQ(registered(QStringLiteral("回车账套")), 1);
+    EXPECT_EQ(Connection(QStringLiteral("cw1.mdb")).scalar(QStringLiteral("select count(*) from kjkmGL")).toInt(), 183);
 }

@@ -433,3 +433,40 @@ TEST(GridExport, BrowseForFolderStartsOnlyInAnExistingFolder)
     EXPECT_EQ(folder, dir.path()); // cancel keeps the folder
     EXPECT_EQ(dialog.startFolders.last(), dir.path());
 }
+
+TEST(GridExport, IntoAnExistingWorkbookHiddenColumnsGetNoWidth)
+{
+    DataRootGuard root;
+    QTemporaryDir target;
+    const QString path = target.filePath(QStringLiteral("余额.xlsx"));
+    QString error;
+    // Its first sheet, the active one, has widths for A to C and hides E.
+    ASSERT_TRUE(WriteSampleWorkbook(path, &error)) << error.toStdString();
+    const OpenpyxlView before = ReadWithOpenpyxl(path);
+    if (before.skipped)
+        GTEST_SKIP() << "/usr/bin/python3 with openpyxl is not available";
+    korvel::test::PromptGuard prompt;
+    ScriptedFolderDialog dialog;
+    dialog.answers = {target.path()};
+
+    QStandardItemModel model(1, 4);
+    model.setHorizontalHeaderLabels({QStringLiteral("代码"), QStringLiteral("id"), QStringLiteral("名称"), QStringLiteral("余额")});
+    for (int c = 0; c < 4; ++c)
+        model.setItem(0, c, new QStandardItem(QStringLiteral("x")));
+    QTableView view;
+    view.setModel(&model);
+    view.setColumnHidden(1, true);
+    const auto out = ExportDbGrid(session(), &view, QStringLiteral("余额"));
+    EXPECT_EQ(out.result, GridExportResult::Done);
+    EXPECT_EQ(out.path, path);
+
+    const OpenpyxlView xl = ReadWithOpenpyxl(path);
+    ASSERT_TRUE(xl.error.isEmpty()) << xl.error.toStdString();
+    const QJsonObject sheet = OpenpyxlSheet(xl, 0);
+    EXPECT_EQ(sheet[QLatin1String("hiddenColumns")].toArray(), (QJsonArray{QStringLiteral("B"), QStringLiteral("E")}));
+    EXPECT_EQ(sheet[QLatin1String("widths")][QLatin1String("B")].toDouble(), 0);
+    // The workbook's other widths stay.
+    const QJsonObject widthsBefore = OpenpyxlSheet(before, 0)[QLatin1String("widths")].toObject();
+    for (const char* column : {"A", "C", "E"})
+        EXPECT_EQ(sheet[QLatin1String("widths")][QLatin1String(column)], widthsBefore[QLatin1String(column)]) << column;
+}

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -236,5 +237,59 @@ TEST(XlsxPatcher, SaveRefusedByPermissionsLeavesTheOriginalUntouched)
         EXPECT_FALSE(p.error().isEmpty());
         EXPECT_EQ(FileBytes(path), original);
         EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("只读.xlsx")});
+    }
+}
+
+TEST(XlsxPatcher, HidesAColumnCuttingItOutOfItsRange)
+{
+    // Each column range of the sheet as "min-max w<width>", " h" when hidden, " s<style>".
+    const auto ranges = [](const QByteArray& xml) {
+        QStringList out;
+        const QRegularExpression col(QStringLiteral("<col ([^>]*)/>"));
+        const auto attribute = [](const QString& attributes, const char* name) {
+            const QRegularExpression a(QStringLiteral("\\b%1=\"([^\"]*)\"").arg(QLatin1String(name)));
+            return a.match(attributes).captured(1);
+        };
+        for (const auto& m : col.globalMatch(QString::fromUtf8(xml))) {
+            const QString a = m.captured(1);
+            QString r = attribute(a, "min") + u'-' + attribute(a, "max") + QStringLiteral(" w") + attribute(a, "width");
+            if (attribute(a, "hidden") == QLatin1String("1"))
+                r += QStringLiteral(" h");
+            if (!attribute(a, "style").isEmpty())
+                r += QStringLiteral(" s") + attribute(a, "style");
+            out << r;
+        }
+        return out;
+    };
+    const struct {
+        const char* cols;
+        QStringList after;  // once column C is hidden
+    } cases[] = {
+        {"", {"3-3 w0 h"}},
+        {"<cols><col min=\"2\" max=\"4\" width=\"9\" customWidth=\"1\" style=\"0\"/></cols>", {"2-2 w9 s0", "3-3 w0 h s0", "4-4 w9 s0"}},
+        {"<cols><col min=\"1\" max=\"1\" width=\"5\" customWidth=\"1\"/><col min=\"5\" max=\"6\" width=\"7\" customWidth=\"1\"/></cols>",
+         {"1-1 w5", "3-3 w0 h", "5-6 w7"}},
+        {"<cols><col min=\"3\" max=\"5\" width=\"12\" customWidth=\"1\"/></cols>", {"3-3 w0 h", "4-5 w12"}},
+    };
+    QTemporaryDir dir;
+    for (const auto& c : cases) {
+        const QString path = dir.filePath(QStringLiteral("cols.xlsx"));
+        QFile::remove(path);
+        QByteArray sheet = SheetXml("<row r=\"1\"><c r=\"C1\"><v>1</v></c></row>");
+        sheet.replace("<sheetData>", QByteArray(c.cols) + "<sheetData>");
+        ASSERT_TRUE(WriteZip(path, Package({sheet})));
+        XlsxPatcher p;
+        ASSERT_TRUE(p.open(path));
+        ASSERT_TRUE(p.hideColumn(0, 3));
+        ASSERT_TRUE(p.save()) << p.error().toStdString();
+        const QByteArray xml = ZipEntries(path)[kSheet1];
+        EXPECT_EQ(ranges(xml), c.after) << c.cols;
+        EXPECT_LT(xml.indexOf("<cols>"), xml.indexOf("<sheetData>")) << c.cols;
+
+        const OpenpyxlView view = ReadWithOpenpyxl(path);
+        if (view.skipped)
+            continue;
+        ASSERT_TRUE(view.error.isEmpty()) << view.error.toStdString();
+        EXPECT_EQ(view.json[QLatin1String("sheets")].toArray().at(0).toObject()[QLatin1String("hiddenColumns")].toArray(), QJsonArray{QStringLiteral("C")}) << c.cols;
     }
 }

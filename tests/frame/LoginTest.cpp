@@ -1,5 +1,7 @@
 #include "foundation/AppContext.h"
 #include "frame/ui/MyLogin.h"
+#include "frame/ui/MyLoginAdm.h"
+#include "frame/ui/MyLoginPwd.h"
 #include "frame/ui/MyUserQX.h"
 #include "frame/Operators.h"
 #include "frame/Rights.h"
@@ -7,12 +9,17 @@
 #include "support/TestSession.h"
 #include "support/Book.h"
 #include "support/ScriptedPrompt.h"
+#include "support/TypeText.h"
 
+#include <QApplication>
 #include <QFile>
+#include <QGroupBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace korvel;
@@ -20,6 +27,7 @@ using korvel::test::session;
 using korvel::test::testContext;
 using korvel::test::PromptGuard;
 using korvel::test::TempDataRoot;
+using korvel::test::typeText;
 
 namespace {
 
@@ -198,4 +206,79 @@ TEST(Login, AnUnreadableOperatorTableOpensNothing)
     EXPECT_FALSE(MayManageOperators(session(), QString(), QString()));
     EXPECT_FALSE(SaveOperator(session(), QString(), QStringLiteral("1"), QStringLiteral("甲"), QString(), QString(), false));
     EXPECT_EQ(p->messages, (QStringList{QStringLiteral("无法读取操作员数据(cwSys.mdb)！"), QStringLiteral("保存失败！")}));
+}
+
+TEST(Login, EnterPressesTheFocusedButtonWhichShowsItsFocus)
+{
+    TempDataRoot root;
+    PromptGuard p;
+    TfrmLogin dlg(session());
+    dlg.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dlg));
+    const QImage unfocused = dlg.btnLogin->grab().toImage();
+    dlg.edtCode->setFocus();
+    dlg.edtCode->setText(QStringLiteral("9"));
+    QTest::keyClick(dlg.edtCode, Qt::Key_Return);
+    QTest::keyClick(dlg.edtPassword, Qt::Key_Return);
+    ASSERT_EQ(QApplication::focusWidget(), dlg.btnLogin);
+    EXPECT_NE(dlg.btnLogin->grab().toImage(), unfocused);
+    QTest::keyClick(dlg.btnLogin, Qt::Key_Return);
+    EXPECT_EQ(p->messages, QStringList{QStringLiteral("没有该操作员！")});
+    dlg.btnExit->setFocus();
+    QTest::keyClick(dlg.btnExit, Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(dlg.result(), QDialog::Rejected);
+    EXPECT_FALSE(dlg.isVisible());
+
+    // Operator management: Enter on 增加 starts adding.
+    TfrmLoginAdm adm(session());
+    adm.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&adm));
+    adm.btnAdd->setFocus();
+    QTest::keyClick(adm.btnAdd, Qt::Key_Return);
+    EXPECT_EQ(adm.grpInfo->title(), QStringLiteral("增加用户"));
+    EXPECT_TRUE(adm.edtCode->isEnabled());
+}
+
+TEST(Login, FieldWidthsCountGbkBytes)
+{
+    TempDataRoot root;
+    PromptGuard p;
+    TfrmLogin login(session());
+    TfrmLoginPwd pwd(session(), QStringLiteral("管理员"));
+    TfrmLoginAdm adm(session());
+    adm.btnAdd->click();
+    const struct {
+        QLineEdit* edit;
+        const char* typed;
+        const char* kept;
+    } cases[] = {
+        {login.edtCode, "张三李", "张三"},      // 4 bytes
+        {login.edtCode, "1张三", "1张"},
+        {login.edtPassword, "密码密码密码", "密码密码密"},  // 10 bytes
+        {pwd.edtNew, "abcdefgh密码", "abcdefgh密"},
+        {pwd.edtAgain, "一二三四五六", "一二三四五"},
+        {adm.edtCode, "ab张三", "ab张"},
+        {adm.edtName, "欧阳小明明", "欧阳小明"},  // 8 bytes
+        {adm.edtPassword, "abcdefghij", "abcdefghij"},
+        {adm.edtPasswordAgain, "九八七六五四", "九八七六五"},
+    };
+    for (const auto& c : cases) {
+        c.edit->clear();
+        typeText(c.edit, QString::fromUtf8(c.typed));
+        EXPECT_EQ(c.edit->text(), QString::fromUtf8(c.kept)) << c.typed;
+    }
+}
+
+TEST(Rights, EditorListsOperatorsInGbkOrderOfTheirNames)
+{
+    TempDataRoot root;
+    PromptGuard p;
+    // GBK puts 管 before 李 before 张; their code points run the other way.
+    ASSERT_TRUE(SaveOperator(session(), QString(), QStringLiteral("2"), QStringLiteral("张三"), QString(), QString(), false));
+    ASSERT_TRUE(SaveOperator(session(), QString(), QStringLiteral("3"), QStringLiteral("李四"), QString(), QString(), false));
+    TfrmUserQX dlg(session());
+    QStringList shown;
+    for (int i = 0; i < dlg.lstOperators->count(); ++i)
+        shown << dlg.lstOperators->item(i)->text();
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("1     管理员"), QStringLiteral("3     李四"), QStringLiteral("2     张三")}));
 }

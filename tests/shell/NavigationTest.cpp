@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLayout>
 #include <QPlainTextEdit>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -311,4 +312,22 @@ TEST(Navigation, BannerStepsRunToFiftyFourAndStartAgain)
     f = NextBannerFrame(kBannerSteps, text);
     EXPECT_EQ(f.step, 1);
     EXPECT_FALSE(NextBannerFrame(1, text).newColour);
+}
+
+TEST(Navigation, ALargeWindowKeepsThePanelsTogether)
+{
+    TempDataRoot root;
+    const ModuleRegistry modules = NavigationModules();
+    TfrmMain main(session(), modules);
+    // Laid out as maximised on a common screen (the test screen is smaller).
+    QWidget* central = main.centralWidget();
+    central->layout()->setGeometry(QRect(0, 0, 1366, 720));
+    const QRect panel = main.pnlCentral->geometry();
+    const QRect help = main.memoHelp->geometry();
+    EXPECT_EQ(help.left(), panel.left());
+    EXPECT_EQ(help.width(), panel.width());
+    EXPECT_LE(help.top() - panel.bottom(), 10);
+    EXPECT_LE(main.lblSections[0]->geometry().top(), panel.top() + 1);
+    // The data-root line stays at the bottom.
+    EXPECT_GT(main.lblDataRoot->geometry().top(), 720 - 40);
 }

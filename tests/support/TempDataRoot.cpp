@@ -43,4 +43,12 @@ TempDataRoot::~TempDataRoot()
     testContext() = AppContext{};
 }
 
+void TempDataRoot::damage(const QString& name) const
+{
+    QFile f(file(name));
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)
+        || f.write(QByteArray(4096, 'x')) != 4096)
+        throw std::runtime_error("cannot damage " + name.toStdString());
+}
+
 } // namespace korvel::test

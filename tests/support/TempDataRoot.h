@@ -16,6 +16,8 @@ public:
     const QString& path() const { return path_; }
     QString file(const QString& name) const { return path_ + name; }
     QString ini() const { return file(QStringLiteral("cw.ini")); }
+    // Overwrites a file with bytes that are no database, as a broken disk or copy leaves one.
+    void damage(const QString& name) const;
 
 private:
     QTemporaryDir dir_;

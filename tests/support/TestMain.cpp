@@ -1,4 +1,6 @@
 #include "books/BooksFunctions.h"
+#include "widgets/EnterPressesButtons.h"
+#include "widgets/QtTranslations.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>
@@ -9,6 +11,9 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     korvel::EnableBooksFunctions();
+    // The windows under test behave as in the program.
+    korvel::LoadQtTranslations();
+    korvel::InstallEnterPressesButtons(app);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

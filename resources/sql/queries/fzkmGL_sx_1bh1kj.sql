@@ -29,4 +29,4 @@ FROM k
 JOIN fzkmGL AS f
   ON f.bh = k.kind OR (k.kind IN (1, 3, 13) AND f.bh = k.kind + 1)
 WHERE coalesce(trim(f.flMC), '') = '' OR f.flMC = trim(?2)
-ORDER BY f.py, f.mc, f.id
+ORDER BY f.py, f.mc COLLATE gbk, f.id

@@ -18,4 +18,4 @@ SELECT f.id, f.bh, f.mc, f.py, f.wb, f.sx, f.flMC,
          ELSE '(非法)'
        END AS bh1
 FROM fzkmGL AS f
-ORDER BY f.bh, f.py, f.mc, f.id
+ORDER BY f.bh, f.py, f.mc COLLATE gbk, f.id

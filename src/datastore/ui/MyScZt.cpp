@@ -47,7 +47,8 @@ TfrmScZt::TfrmScZt(const Session& session, QWidget* parent)
     layout->addLayout(buttons);
 
     LoadAccountSetPicker(registry_, lstZt, true, session_);
-    grpZt->setTitle(QStringLiteral("现有账套( 共 ") + QString::number(lstZt->count()) + QStringLiteral(" 个)"));
+    grpZt->setTitle(registry_ ? QStringLiteral("现有账套( 共 ") + QString::number(lstZt->count()) + QStringLiteral(" 个)")
+                              : kRegistryUnreadable);
 
     connect(lstZt, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) { showAccountSet(item->text()); });
     connect(btnExit, &QPushButton::clicked, this, &QDialog::close);

@@ -4,7 +4,6 @@
 #include "frame/MyCheckInput.h"
 #include "foundation/Prompt.h"
 #include "widgets/WindowHeading.h"
-#include "foundation/Gbk.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -47,17 +46,8 @@ QLineEdit* newEdit(QWidget* parent, int bytes, const QString& hint)
 {
     auto* e = new QLineEdit(parent);
     e->setProperty(kHintProperty, hint);
-    if (bytes > 0) {
-        e->setMaxLength(bytes);
-        QObject::connect(e, &QLineEdit::textEdited, e, [e, bytes](const QString& text) {
-            if (GbkLength(text) > bytes) {
-                const int caret = e->cursorPosition();
-                const QString cut = GbkLeft(text, bytes);
-                e->setText(cut);
-                e->setCursorPosition(std::min(caret, static_cast<int>(cut.size())));
-            }
-        });
-    }
+    if (bytes > 0)
+        LimitGbkLength(e, bytes);
     return e;
 }
 
@@ -209,9 +199,10 @@ TfrmZtAdd::TfrmZtAdd(const Session& session, QWidget* parent)
     connect(btnOk, &QPushButton::clicked, this, &TfrmZtAdd::create);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(chkShowStopped, &QCheckBox::toggled, this, &TfrmZtAdd::fillPresetList);
-    connect(lstPreset, &QListWidget::currentRowChanged, this, &TfrmZtAdd::choosePreset);
-    // A change of row chooses the preset; clicking "( 不选择 )" again gives back the usual code
-    // structure.
+    // Only a selected entry is a choice: the list taking the focus makes its first entry current
+    // without selecting it.
+    connect(lstPreset, &QListWidget::itemSelectionChanged, this, [this] { choosePreset(chosenRow()); });
+    // Clicking "( 不选择 )" again gives back the usual code structure.
     connect(lstPreset, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
         if (lstPreset->row(item) == 0)
             edtKjgs->setText(kDefaultCodeStructure);
@@ -236,11 +227,16 @@ void TfrmZtAdd::showPage(int p, bool focusFirstField)
     lblTitle->setText(QString::fromUtf16(kPages[p].title));
     lblHint->clear();
     btnPrior->setVisible(p > 0);
-    btnNext->setVisible(p < 3);
     btnOk->setVisible(p == 3);
+    btnNext->setVisible(p < 3);
+    if (!focusFirstField)
+        return;
+    // The last page has no field: Enter there confirms, it never gives the work up.
     const QList<QWidget*> fields = pageFields(p);
-    if (focusFirstField && !fields.isEmpty())
+    if (!fields.isEmpty())
         fields.first()->setFocus();
+    else if (p == 3)
+        btnOk->setFocus();
 }
 
 QList<QWidget*> TfrmZtAdd::pageFields(int p) const
@@ -302,6 +298,12 @@ void TfrmZtAdd::fillPresetList()
     lstPreset->clearSelection();
     // Nothing chosen: the code structure may be typed again.
     edtKjgs->setReadOnly(false);
+}
+
+int TfrmZtAdd::chosenRow() const
+{
+    const QList<QListWidgetItem*> chosen = lstPreset->selectedItems();
+    return chosen.isEmpty() ? -1 : lstPreset->row(chosen.first());
 }
 
 void TfrmZtAdd::choosePreset(int row)
@@ -411,7 +413,7 @@ void TfrmZtAdd::create()
     s.beginYear = edtYear->text().trimmed().toInt();
     s.beginMonth = edtMonth->text().trimmed().toInt();
     s.kjgs = edtKjgs->text();
-    const int row = lstPreset->currentRow();
+    const int row = chosenRow();
     s.preset = row < 0 ? -1 : row == 0 ? 0 : presets_[row - 1].zdbh;
 
     const NewAccountSetField refused = ValidateNewAccountSet(session_, s, QDate::currentDate().year());

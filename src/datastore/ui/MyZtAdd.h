@@ -64,6 +64,8 @@ protected:
 private:
     void showPage(int page, bool focusFirstField);
     void fillPresetList();
+    // The selected preset entry, -1 for none.
+    int chosenRow() const;
     void choosePreset(int row);
     void create();
     // The field's check on leaving it; false (said, focus back) when it refuses.

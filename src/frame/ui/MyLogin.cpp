@@ -1,6 +1,7 @@
 #include "frame/ui/MyLogin.h"
 
 #include "foundation/AppContext.h"
+#include "widgets/LineEditChecks.h"
 #include "frame/ui/MyLoginAdm.h"
 #include "frame/ui/MyLoginPwd.h"
 #include "frame/Operators.h"
@@ -26,12 +27,12 @@ TfrmLogin::TfrmLogin(const Session& session, QWidget* parent)
 
     auto* form = new QFormLayout;
     edtCode = new QLineEdit(this);
-    edtCode->setMaxLength(4);
+    LimitGbkLength(edtCode, kOperatorCodeBytes);
     edtName = new QLineEdit(this);
     edtName->setReadOnly(true);
     edtName->setFocusPolicy(Qt::NoFocus);
     edtPassword = new QLineEdit(this);
-    edtPassword->setMaxLength(10);
+    LimitGbkLength(edtPassword, kPasswordBytes);
     edtPassword->setEchoMode(QLineEdit::Password);
     form->addRow(QStringLiteral("代号"), edtCode);
     form->addRow(QStringLiteral("名称"), edtName);

@@ -1,5 +1,6 @@
 #include "frame/ui/MyLoginAdm.h"
 
+#include "widgets/LineEditChecks.h"
 #include "frame/ui/MyUserQX.h"
 #include "frame/Operators.h"
 #include "foundation/Prompt.h"
@@ -34,13 +35,13 @@ TfrmLoginAdm::TfrmLoginAdm(const Session& session, QWidget* parent)
     grpInfo = new QGroupBox(QStringLiteral("操作员信息"), this);
     auto* form = new QFormLayout(grpInfo);
     edtCode = new QLineEdit(grpInfo);
-    edtCode->setMaxLength(4);
+    LimitGbkLength(edtCode, kOperatorCodeBytes);
     edtName = new QLineEdit(grpInfo);
-    edtName->setMaxLength(8);
+    LimitGbkLength(edtName, kOperatorNameBytes);
     edtPassword = new QLineEdit(grpInfo);
     edtPasswordAgain = new QLineEdit(grpInfo);
     for (QLineEdit* e : {edtPassword, edtPasswordAgain}) {
-        e->setMaxLength(10);
+        LimitGbkLength(e, kPasswordBytes);
         e->setEchoMode(QLineEdit::Password);
     }
     chkAdmin = new QCheckBox(QStringLiteral("当前操作员为管理员"), grpInfo);
@@ -91,9 +92,7 @@ TfrmLoginAdm::TfrmLoginAdm(const Session& session, QWidget* parent)
 void TfrmLoginAdm::fillList()
 {
     lstOperators->clear();
-    auto ops = LoadOperators(session_);
-    std::sort(ops.begin(), ops.end(), [](const Operator& a, const Operator& b) { return a.bh < b.bh; });
-    for (const Operator& op : ops) {
+    for (const Operator& op : LoadOperators(session_, nullptr, OperatorOrder::Code)) {
         auto* item = new QListWidgetItem(op.mc, lstOperators);
         item->setData(Qt::UserRole, op.bh);
     }

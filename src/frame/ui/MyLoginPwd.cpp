@@ -1,5 +1,6 @@
 #include "frame/ui/MyLoginPwd.h"
 
+#include "widgets/LineEditChecks.h"
 #include "frame/Operators.h"
 #include "foundation/Prompt.h"
 
@@ -22,7 +23,7 @@ TfrmLoginPwd::TfrmLoginPwd(const Session& session, const QString& operatorName, 
     edtNew = new QLineEdit(this);
     edtAgain = new QLineEdit(this);
     for (QLineEdit* e : {edtNew, edtAgain}) {
-        e->setMaxLength(10);
+        LimitGbkLength(e, kPasswordBytes);
         e->setEchoMode(QLineEdit::Password);
     }
     form->addRow(QStringLiteral("新 密 码"), edtNew);

@@ -34,9 +34,7 @@ TfrmUserQX::TfrmUserQX(const Session& session, QWidget* parent)
     layout->addLayout(buttons);
     btnSave->setEnabled(false);
 
-    auto ops = LoadOperators(session_);
-    std::sort(ops.begin(), ops.end(), [](const Operator& a, const Operator& b) { return a.mc < b.mc; });
-    for (const Operator& op : ops)
+    for (const Operator& op : LoadOperators(session_, nullptr, OperatorOrder::Name))
         lstOperators->addItem(op.bh.leftJustified(6, QLatin1Char(' ')) + op.mc);
     for (const RightEntry& r : RightsTable()) {
         auto* item = new QListWidgetItem(r.name, chkLstRights);
