@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Fails when a file of src/ includes a header of a layer above its own (README: "Layout").
 # Each folder lists the folders it may include from; a folder always includes itself.
+#   scripts/check-layers.sh [SRC_DIR]   (default: the src/ of this checkout)
 set -euo pipefail
-cd "$(dirname "$0")/../src"
+cd "${1:-$(dirname "$0")/../src}"
 
 declare -A allowed=(
   [foundation]=""
