@@ -73,8 +73,6 @@ private:
     bool moduleOpen_ = false;
     bool demoRunning_ = false;
     bool bannerHovered_ = false;
-
-private:
     Session session_;
     const ModuleRegistry& modules_;
 };

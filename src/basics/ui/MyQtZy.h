@@ -46,8 +46,6 @@ private:
 
     DatasetVar ds_;
     PhraseGridModel* model_;
-
-private:
     Session session_;
 };
 

@@ -27,8 +27,6 @@ public:
 private:
     void showAccountSet(const QString& name);
     DatasetVar registry_;
-
-private:
     Session session_;
 };
 

@@ -78,8 +78,6 @@ private:
     std::vector<Preset> presets_;
     QString explanation_;  // the explanation box's text while the code structure has no focus
     bool checking_ = false;
-
-private:
     Session session_;
 };
 

@@ -32,8 +32,6 @@ private:
     void logIn();
     void changePassword();
     void manageOperators();
-
-private:
     Session session_;
 };
 

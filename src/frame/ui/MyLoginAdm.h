@@ -43,8 +43,6 @@ private:
 
     Mode mode_ = Mode::Viewing;
     QString selectedCode_;  // code of the operator last clicked
-
-private:
     Session session_;
 };
 

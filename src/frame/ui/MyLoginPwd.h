@@ -20,8 +20,6 @@ public:
 private:
     void save();
     QString password_;
-
-private:
     Session session_;
 };
 

@@ -22,8 +22,6 @@ public:
 
 private:
     void save();
-
-private:
     Session session_;
 };
 

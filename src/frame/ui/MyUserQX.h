@@ -25,8 +25,6 @@ private:
     void save();
     QString code_;  // operator being edited
     bool loading_ = false;
-
-private:
     Session session_;
 };
 
