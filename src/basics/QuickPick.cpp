@@ -5,6 +5,8 @@
 #include "foundation/Prompt.h"
 #include "foundation/Settings.h"
 
+#include <QFileInfo>
+
 namespace korvel {
 
 namespace {
@@ -73,6 +75,16 @@ void ForgetSelect2Memory(Select2Memory& m)
     m.kind.clear();
     m.topRow = 0;
     m.currentRow = 0;
+}
+
+bool ReadAccountsToPick(DatasetVar& rows, const QString& database)
+{
+    return OpenQuery(rows, database, QStringLiteral("select * from kjkmEndALL_sx"));
+}
+
+QString ChartUnreadableMessage(const QString& database)
+{
+    return QStringLiteral("无法读取科目表(") + QFileInfo(database).fileName() + QStringLiteral(")！");
 }
 
 bool TakeFirstUseHint(const QString& ini, const QString& key, bool demonstrationRunning)

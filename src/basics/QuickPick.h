@@ -2,7 +2,7 @@
 // What the quick-pick dialogs decide, without the windows: the request a caller fills, the
 // filter on the typed text, the remembered state between picks, the list model shown in the
 // grid and the first-use hint.
-#include "database/Dataset.h"
+#include "database/MyDBUtils.h"
 
 #include <QAbstractTableModel>
 #include <QStringList>
@@ -72,6 +72,12 @@ struct SelectKmMemory {
     int topRow = 0, currentRow = 0;
     bool reload = true;
 };
+
+// The account picker's list: the last-level accounts of the account set's database with their
+// codes, names and properties. False when the chart cannot be read; rows is then empty.
+bool ReadAccountsToPick(DatasetVar& rows, const QString& database);
+// What the account picker says then.
+QString ChartUnreadableMessage(const QString& database);
 
 // The picker's first-use help: shown while the cw.ini key of [First] is absent and no guided
 // demonstration runs; true means show it now, and the key has been written "1".

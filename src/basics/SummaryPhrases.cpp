@@ -66,4 +66,55 @@ int RefreshPhraseCodes(const Session& s)
     }
 }
 
+bool ReadSummaryPhrases(DatasetVar& phrases)
+{
+    return OpenQuery(phrases, kPhrasesDb, QStringLiteral("select * from zyGL order by mc collate gbk, id"));
+}
+
+bool UpdateSummaryPhrase(const Session& s, Dataset& phrases, int row, const QString& field, const QString& text)
+{
+    const QString value = text.trimmed();
+    try {
+        if (row < 0) {
+            phrases.setValue(field, value);
+            return true;
+        }
+        if (phrases.valueAt(row, phrases.fieldIndex(field)).toString() == value)
+            return true;
+        phrases.moveTo(row);
+        phrases.edit();
+        phrases.setValue(field, value);
+        phrases.post();
+    } catch (const DbError& e) {
+        if (row >= 0)
+            phrases.cancel();
+        ShowMessage(s.prompt, QStringLiteral("保存失败：") + QString::fromUtf8(e.what()));
+        return false;
+    }
+    return true;
+}
+
+std::optional<qint64> SaveNewSummaryPhrase(const Session& s, Dataset& phrases)
+{
+    try {
+        phrases.post();
+        return phrases.eof() ? 0 : phrases.integer(QStringLiteral("id"));
+    } catch (const DbError& e) {
+        ShowMessage(s.prompt, QStringLiteral("保存失败：") + QString::fromUtf8(e.what()));
+        return std::nullopt;
+    }
+}
+
+bool DeleteSummaryPhrase(const Session& s, Dataset& phrases, int row)
+{
+    try {
+        phrases.moveTo(row);
+        phrases.deleteRecord();
+    } catch (const DbError& e) {
+        ShowMessage(s.prompt, QStringLiteral("删除失败：") + QString::fromUtf8(e.what()));
+        return false;
+    }
+    return true;
+}
+
 } // namespace korvel

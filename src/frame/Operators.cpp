@@ -11,9 +11,6 @@ namespace korvel {
 
 namespace {
 
-
-QString norm(const QString& s) { return s.trimmed().toLower(); }
-
 // Whether any account set names this operator as the maker of a voucher.
 bool isMakerOfVouchers(const Session& s, const QString& name)
 {
@@ -46,7 +43,8 @@ std::vector<Operator> LoadOperators(const Session& s, bool* readable, OperatorOr
     if (!ok)
         return ops;
     for (; !ds->eof(); ds->next())
-        ops.push_back({norm(ds->text(QStringLiteral("bh"))), norm(ds->text(QStringLiteral("mc"))),
+        ops.push_back({NormalizeOperatorText(ds->text(QStringLiteral("bh"))),
+                       NormalizeOperatorText(ds->text(QStringLiteral("mc"))),
                        ds->text(QStringLiteral("mm")).trimmed(), ds->boolean(QStringLiteral("IsAdmin")),
                        ds->text(QStringLiteral("qx"))});
     return ops;
@@ -54,14 +52,16 @@ std::vector<Operator> LoadOperators(const Session& s, bool* readable, OperatorOr
 
 std::optional<Operator> FindOperator(const std::vector<Operator>& ops, const QString& code)
 {
-    const QString c = norm(code);
+    const QString c = NormalizeOperatorText(code);
     for (const Operator& op : ops)
         if (op.bh == c)
             return op;
     return std::nullopt;
 }
 
-QString NormalizePassword(const QString& typed) { return norm(typed).left(10); }
+QString NormalizeOperatorText(const QString& typed) { return typed.trimmed().toLower(); }
+
+QString NormalizePassword(const QString& typed) { return NormalizeOperatorText(typed).left(10); }
 
 QString HashPassword(const QString& normalized)
 {
@@ -101,7 +101,7 @@ std::optional<Operator> CheckLogin(const Session& s, const QString& code, const 
         ShowMessage(s.prompt, QStringLiteral("系统中没有操作员，请点击[操作员管理]增加。"));
         return std::nullopt;
     }
-    if (norm(code).isEmpty()) {
+    if (NormalizeOperatorText(code).isEmpty()) {
         ShowMessage(s.prompt, QStringLiteral("请输入操作员代号。"));
         return std::nullopt;
     }
@@ -131,7 +131,7 @@ bool ChangePassword(const Session& s, const QString& code, const QString& newPas
     const QString hash = HashPassword(NormalizePassword(newPassword));
     if (hash.isEmpty() && !NormalizePassword(newPassword).isEmpty())
         return false;
-    return ExecuteCommand(s.app.systemDb(), QStringLiteral("update urGL set mm = ?1 where lower(trim(bh)) = ?2"), {hash, norm(code)});
+    return ExecuteCommand(s.app.systemDb(), QStringLiteral("update urGL set mm = ?1 where lower(trim(bh)) = ?2"), {hash, NormalizeOperatorText(code)});
 }
 
 bool MayManageOperators(const Session& s, const QString& code, const QString& password)
@@ -160,8 +160,8 @@ bool MayManageOperators(const Session& s, const QString& code, const QString& pa
 bool SaveOperator(const Session& s, const QString& originalCode, const QString& code, const QString& name, const QString& password,
                   const QString& passwordAgain, bool isAdmin)
 {
-    const QString bh = norm(code);
-    const QString mc = norm(name);
+    const QString bh = NormalizeOperatorText(code);
+    const QString mc = NormalizeOperatorText(name);
     const bool adding = originalCode.isEmpty();
     if (bh.isEmpty() || mc.isEmpty()) {
         ShowMessage(s.prompt, QStringLiteral("代号与名称必须输入"));
@@ -236,7 +236,7 @@ bool DeleteOperator(const Session& s, const QString& code)
 bool SaveRights(const Session& s, const QString& code, const QString& rights)
 {
     return ExecuteCommand(s.app.systemDb(), QStringLiteral("update urGL set qx = ?1 where lower(trim(bh)) = ?2"),
-                          {PadRights(rights), norm(code)});
+                          {PadRights(rights), NormalizeOperatorText(code)});
 }
 
 bool ConfirmPassword(const Session& s, const QString& caption, const QString& label, bool exact)

@@ -29,6 +29,8 @@ std::vector<Operator> LoadOperators(const Session& s, bool* readable = nullptr, 
 inline const QString kOperatorsUnreadable = QStringLiteral("无法读取操作员数据(cwSys.mdb)！");
 std::optional<Operator> FindOperator(const std::vector<Operator>& ops, const QString& code);
 
+// An operator's code or name as it is stored and compared: trimmed, lower-cased.
+QString NormalizeOperatorText(const QString& typed);
 // A password as it is compared: trimmed, lower-cased, at most 10 characters.
 QString NormalizePassword(const QString& typed);
 QString HashPassword(const QString& normalized);

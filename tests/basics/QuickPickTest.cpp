@@ -9,11 +9,13 @@
 #include "support/Book.h"
 #include "support/ScriptedPrompt.h"
 
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -200,6 +202,43 @@ TEST(QuickPick, AccountPickerKeysConfirmAndRemember)
     QTest::keyClicks(dlg.edtInput, QStringLiteral("zzz"));
     dlg.btnOK->click();
     EXPECT_FALSE(dlg.picked);
+}
+
+TEST(QuickPick, AnUnreadableChartIsSaidAndPicksNothing)
+{
+    resetPickMemory();
+    PromptGuard p;
+    QTemporaryDir dir;
+    const QString broken = dir.filePath(QStringLiteral("cw9.mdb"));
+    {
+        QFile f(broken);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(4096, 'x'));
+    }
+    DatasetVar rows;
+    EXPECT_FALSE(ReadAccountsToPick(rows, broken));
+    EXPECT_FALSE(rows);
+
+    TfrmSelectKm2 dlg(session(), pickers());
+    dlg.database = broken;
+    dlg.show();
+    EXPECT_EQ(p->messages, QStringList{QStringLiteral("无法读取科目表(cw9.mdb)！")});
+    EXPECT_EQ(dlg.dataset(), nullptr);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(dlg.isVisible());
+    EXPECT_FALSE(dlg.picked);
+    EXPECT_TRUE(pickers().selectKm.reload);
+
+    // The next showing tries again.
+    Book b;
+    smallChart(b);
+    ASSERT_TRUE(ReadAccountsToPick(rows, b.file()));
+    EXPECT_EQ(rows->recordCount(), 8);
+    dlg.database = b.file();
+    dlg.show();
+    EXPECT_EQ(shownCodes(dlg).size(), 8);
+    EXPECT_TRUE(dlg.isVisible());
+    EXPECT_EQ(p->messages.size(), 1);
 }
 
 TEST(QuickPick, FirstUseHintAndEditorHook)

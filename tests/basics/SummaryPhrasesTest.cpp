@@ -131,3 +131,43 @@ TEST(SummaryPhrases, MaintenanceWindow)
     EXPECT_EQ(phrases(), (QStringList{QStringLiteral("报销办公费|bxbgf|rqlwx"), QStringLiteral("工资发放|gz|auvy")}));
     EXPECT_TRUE(p->messages.isEmpty());
 }
+
+TEST(SummaryPhrases, EditingAPhraseSavesTheTrimmedTextOrSaysWhyNot)
+{
+    TempDataRoot root;
+    PromptGuard p;
+    ExecuteSql(kPhrasesDb, QStringLiteral("delete from zyGL"));
+    ExecuteSql(kPhrasesDb, QStringLiteral("insert into zyGL (mc, py, wb) values ('工资', 'gz', 'aw'), ('北京出差', 'bjcc', 'uybu')"));
+    DatasetVar ds;
+    ASSERT_TRUE(ReadSummaryPhrases(ds));
+    const int mc = ds->fieldIndex(QStringLiteral("mc"));
+    const int py = ds->fieldIndex(QStringLiteral("py"));
+    ASSERT_EQ(ds->valueAt(0, mc).toString(), QStringLiteral("北京出差"));
+
+    EXPECT_TRUE(UpdateSummaryPhrase(session(), *ds, 0, QStringLiteral("mc"), QStringLiteral("  北京出差补助 ")));
+    EXPECT_EQ(ds->valueAt(0, mc).toString(), QStringLiteral("北京出差补助"));
+    const QStringList saved = {QStringLiteral("北京出差补助|bjcc|uybu"), QStringLiteral("工资|gz|aw")};
+    EXPECT_EQ(phrases(), saved);
+    EXPECT_TRUE(p->messages.isEmpty());
+
+    // The library refuses every change: each is said and nothing changes, in the list or the library.
+    for (const char* when : {"update", "insert", "delete"})
+        ExecuteSql(kPhrasesDb, QStringLiteral("create trigger zyGL_no_%1 before %1 on zyGL begin select raise(abort, '只读'); end")
+                                   .arg(QLatin1String(when)));
+    EXPECT_TRUE(UpdateSummaryPhrase(session(), *ds, 1, QStringLiteral("py"), QStringLiteral(" gz")));  // unchanged: not written
+    EXPECT_TRUE(p->messages.isEmpty());
+    EXPECT_FALSE(UpdateSummaryPhrase(session(), *ds, 1, QStringLiteral("py"), QStringLiteral("gzff")));
+    EXPECT_EQ(ds->valueAt(1, py).toString(), QStringLiteral("gz"));
+    EXPECT_FALSE(ds->editing());
+    EXPECT_FALSE(DeleteSummaryPhrase(session(), *ds, 0));
+    EXPECT_EQ(ds->recordCount(), 2);
+    ds->append();
+    EXPECT_TRUE(UpdateSummaryPhrase(session(), *ds, -1, QStringLiteral("mc"), QStringLiteral("报销 ")));
+    EXPECT_EQ(ds->value(QStringLiteral("mc")).toString(), QStringLiteral("报销"));
+    EXPECT_FALSE(SaveNewSummaryPhrase(session(), *ds));
+    ASSERT_EQ(p->messages.size(), 3);
+    EXPECT_TRUE(p->messages[0].startsWith(QStringLiteral("保存失败：")) && p->messages[0].contains(QStringLiteral("只读")));
+    EXPECT_TRUE(p->messages[1].startsWith(QStringLiteral("删除失败：")) && p->messages[1].contains(QStringLiteral("只读")));
+    EXPECT_TRUE(p->messages[2].startsWith(QStringLiteral("保存失败：")) && p->messages[2].contains(QStringLiteral("只读")));
+    EXPECT_EQ(phrases(), saved);
+}

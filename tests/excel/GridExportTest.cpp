@@ -169,6 +169,7 @@ TEST(GridExport, StringGridWorkbookAndExportingAgain)
     korvel::test::PromptGuard prompt;
     ScriptedFolderDialog dialog;
     dialog.answers = {folder, folder};
+    QString lastFolder;  // what this window remembers between its exports
 
     // Row numbers 30 wide, a hidden column, a 5-pixel marker column: 7 columns shown.
     const QStringList headers = {QStringLiteral("序"), QStringLiteral("科目"), QStringLiteral("隐"),
@@ -181,7 +182,7 @@ TEST(GridExport, StringGridWorkbookAndExportingAgain)
          {QStringLiteral("2"), QStringLiteral("银行存款"), QStringLiteral("x"), QStringLiteral("56000.58")},
          {QStringLiteral("3"), QStringLiteral("合计")}}));
 
-    const auto first = ExportStringGrid(session(), grid.get(), QStringLiteral("abc.XLS"), QStringLiteral("科目余额表"));
+    const auto first = ExportStringGrid(session(), grid.get(), QStringLiteral("abc.XLS"), QStringLiteral("科目余额表"), lastFolder);
     EXPECT_EQ(first.result, GridExportResult::Done);
     const QString path = folder + QStringLiteral("/abc.XLS.xlsx");
     EXPECT_EQ(first.path, path);
@@ -227,10 +228,16 @@ TEST(GridExport, StringGridWorkbookAndExportingAgain)
     grid->setRowCount(2);
     grid->setItem(0, 1, new QTableWidgetItem(QStringLiteral("现金")));
     prompt->messages.clear();
-    const auto second = ExportStringGrid(session(), grid.get(), QStringLiteral("abc.XLS"), QStringLiteral("科目余额表"));
+    const auto second = ExportStringGrid(session(), grid.get(), QStringLiteral("abc.XLS"), QStringLiteral("科目余额表"), lastFolder);
     EXPECT_EQ(second.result, GridExportResult::Done);
     EXPECT_EQ(prompt->messages, QStringList{kDone});
-    EXPECT_EQ(dialog.startFolders, (QStringList{dialog.startFolders.first(), folder})); // the last folder is offered
+    EXPECT_EQ(dialog.startFolders, (QStringList{QString(), folder})); // the last folder is offered
+    EXPECT_EQ(lastFolder, folder);
+    // Another window keeps its own folder: this one is not offered to it.
+    QString otherWindow;
+    EXPECT_EQ(ExportStringGrid(session(), grid.get(), QStringLiteral("abc.XLS"), QString(), otherWindow).result,
+              GridExportResult::Cancelled);
+    EXPECT_EQ(dialog.startFolders.last(), QString());
     book = ReadXlsx(path, &error);
     ASSERT_TRUE(book) << error.toStdString();
     EXPECT_EQ(book->sheets[0].text(4, 3), QStringLiteral("现金"));
@@ -245,6 +252,7 @@ TEST(GridExport, StringGridWorkbookAndExportingAgain)
 
 TEST(GridExport, DataGridColumnsMatchTheSheet)
 {
+    QString lastFolder;
     DataRootGuard root;
     QTemporaryDir target;
     korvel::test::PromptGuard prompt;
@@ -263,7 +271,7 @@ TEST(GridExport, DataGridColumnsMatchTheSheet)
     view.setModel(&model);
     view.setColumnHidden(2, true);
 
-    const auto out = ExportDbGrid(session(), &view, QStringLiteral("../甲.XLS"));
+    const auto out = ExportDbGrid(session(), &view, QStringLiteral("../甲.XLS"), lastFolder);
     EXPECT_EQ(out.result, GridExportResult::Done);
     EXPECT_EQ(prompt->messages, QStringList{kDone});
     EXPECT_EQ(Entries(target.path()), QStringList{QStringLiteral("甲.XLS.xlsx")}); // nothing outside the folder
@@ -295,6 +303,7 @@ TEST(GridExport, DataGridColumnsMatchTheSheet)
 
 TEST(GridExport, IntoAnExistingWorkbookOnlyItsActiveSheetChanges)
 {
+    QString lastFolder;
     DataRootGuard root;
     QTemporaryDir target;
     const QString path = target.filePath(QStringLiteral("科目.xlsx"));
@@ -311,7 +320,7 @@ TEST(GridExport, IntoAnExistingWorkbookOnlyItsActiveSheetChanges)
 
     std::unique_ptr<QTableWidget> grid(StringGrid({QStringLiteral("名称"), QStringLiteral("金额")}, {80, 80},
         {{QStringLiteral("现金"), QStringLiteral("1,000.00")}, {QStringLiteral("存款"), QStringLiteral("2")}}));
-    const auto out = ExportStringGrid(session(), grid.get(), QStringLiteral("科目"), QString());
+    const auto out = ExportStringGrid(session(), grid.get(), QStringLiteral("科目"), QString(), lastFolder);
     EXPECT_EQ(out.result, GridExportResult::Done);
     EXPECT_EQ(prompt->messages, QStringList{kDone});
 
@@ -340,6 +349,7 @@ TEST(GridExport, IntoAnExistingWorkbookOnlyItsActiveSheetChanges)
 
 TEST(GridExport, FailureLeavesNothingBehind)
 {
+    QString lastFolder;
     DataRootGuard root;
     QTemporaryDir target;
     const QString plainFile = target.filePath(QStringLiteral("不是文件夹.txt"));
@@ -369,7 +379,7 @@ TEST(GridExport, FailureLeavesNothingBehind)
         korvel::test::PromptGuard prompt;
         ScriptedFolderDialog dialog;
         dialog.answers = {c.folder};
-        const auto out = ExportStringGrid(session(), grid.get(), c.fileName, QStringLiteral("标题"));
+        const auto out = ExportStringGrid(session(), grid.get(), c.fileName, QStringLiteral("标题"), lastFolder);
         EXPECT_EQ(out.result, GridExportResult::Failed) << c.folder.toStdString();
         EXPECT_EQ(prompt->messages, QStringList{kFailed}) << c.folder.toStdString();
         EXPECT_EQ(Entries(target.path()), entries) << c.folder.toStdString();
@@ -380,6 +390,7 @@ TEST(GridExport, FailureLeavesNothingBehind)
 
 TEST(GridExport, NothingWrittenWithoutRowsOrFolderOrIntoTheDataRoot)
 {
+    QString lastFolder;
     DataRootGuard root;
     std::unique_ptr<QTableWidget> twoRows(StringGrid({QStringLiteral("名称")}, {80},
         {{QStringLiteral("现金")}, {QStringLiteral("存款")}}));
@@ -394,13 +405,13 @@ TEST(GridExport, NothingWrittenWithoutRowsOrFolderOrIntoTheDataRoot)
         GridExportResult result;
         QStringList messages;
     } cases[] = {
-        {[&] { return ExportStringGrid(session(), oneRow.get(), QStringLiteral("甲"), QString()); }, std::nullopt,
+        {[&] { return ExportStringGrid(session(), oneRow.get(), QStringLiteral("甲"), QString(), lastFolder); }, std::nullopt,
          GridExportResult::NothingToExport, {}},
-        {[&] { return ExportDbGrid(session(), &emptyView, QStringLiteral("甲")); }, std::nullopt,
+        {[&] { return ExportDbGrid(session(), &emptyView, QStringLiteral("甲"), lastFolder); }, std::nullopt,
          GridExportResult::NothingToExport, {}},
-        {[&] { return ExportStringGrid(session(), twoRows.get(), QStringLiteral("甲"), QString()); }, QString(),
+        {[&] { return ExportStringGrid(session(), twoRows.get(), QStringLiteral("甲"), QString(), lastFolder); }, QString(),
          GridExportResult::Cancelled, {}},
-        {[&] { return ExportStringGrid(session(), twoRows.get(), QStringLiteral("甲"), QString()); }, root.dir.path() + QStringLiteral("/."),
+        {[&] { return ExportStringGrid(session(), twoRows.get(), QStringLiteral("甲"), QString(), lastFolder); }, root.dir.path() + QStringLiteral("/."),
          GridExportResult::RefusedDataRoot, {QStringLiteral("请不要将数据导到系统所在文件夹！")}},
     };
     for (const auto& c : cases) {
@@ -436,6 +447,7 @@ TEST(GridExport, BrowseForFolderStartsOnlyInAnExistingFolder)
 
 TEST(GridExport, IntoAnExistingWorkbookHiddenColumnsGetNoWidth)
 {
+    QString lastFolder;
     DataRootGuard root;
     QTemporaryDir target;
     const QString path = target.filePath(QStringLiteral("余额.xlsx"));
@@ -456,7 +468,7 @@ TEST(GridExport, IntoAnExistingWorkbookHiddenColumnsGetNoWidth)
     QTableView view;
     view.setModel(&model);
     view.setColumnHidden(1, true);
-    const auto out = ExportDbGrid(session(), &view, QStringLiteral("余额"));
+    const auto out = ExportDbGrid(session(), &view, QStringLiteral("余额"), lastFolder);
     EXPECT_EQ(out.result, GridExportResult::Done);
     EXPECT_EQ(out.path, path);
 

@@ -182,6 +182,26 @@ TEST(Rights, EditorWritesTheFullRightsString)
     EXPECT_EQ(qx.size(), 120);
     EXPECT_EQ(qx, QString(6, QLatin1Char('1')) + QLatin1Char('0') + QString(113, QLatin1Char('1')));
     EXPECT_EQ(p->messages, QStringList{QStringLiteral("保存完毕！")});
+
+    // Codes with spaces or Chinese characters, and one longer than the list's column (an older
+    // registry's), are found and written to whatever the list shows of them.
+    ASSERT_TRUE(SaveOperator(session(), QString(), QStringLiteral("a b"), QStringLiteral("乙"), QString(), QString(), false));
+    ASSERT_TRUE(SaveOperator(session(), QString(), QStringLiteral("张三"), QStringLiteral("丙"), QString(), QString(), false));
+    ExecuteSql(QStringLiteral("cwSys.mdb"), QStringLiteral("insert into urGL (bh, mc, mm, IsAdmin, qx) values ('甲乙丙丁戊', '丁', '', 0, '')"));
+    TfrmUserQX again(session());
+    for (const char* code : {"a b", "张三", "甲乙丙丁戊"}) {
+        const QString bh = QString::fromUtf8(code);
+        int row = -1;
+        for (int i = 0; i < again.lstOperators->count(); ++i)
+            if (again.lstOperators->item(i)->text().startsWith(bh.leftJustified(6, QLatin1Char(' '))))
+                row = i;
+        ASSERT_GE(row, 0) << code;
+        again.lstOperators->setCurrentRow(row);
+        Q_EMIT again.lstOperators->itemClicked(again.lstOperators->item(row));
+        again.chkLstRights->item(0)->setCheckState(Qt::Unchecked);
+        again.btnSave->click();
+        EXPECT_EQ(stored(QStringLiteral("qx"), bh), QLatin1Char('0') + QString(119, QLatin1Char('1'))) << code;
+    }
 }
 
 TEST(Rights, ConfirmPasswordComparesTheFirstTenCharacters)

@@ -19,8 +19,8 @@ class PhraseGridModel : public QAbstractTableModel {
 public:
     static inline const char* const kFields[] = {"mc", "py", "wb"};
 
-    PhraseGridModel(Prompt& prompt, QObject* parent)
-        : QAbstractTableModel(parent), prompt_(prompt)
+    PhraseGridModel(const Session& session, QObject* parent)
+        : QAbstractTableModel(parent), session_(session)
     {
     }
 
@@ -80,26 +80,9 @@ public:
     {
         if (!index.isValid() || !ds_ || role != Qt::EditRole)
             return false;
-        const QString field = QString::fromLatin1(kFields[index.column()]);
-        const QString text = value.toString().trimmed();
-        const int r = datasetRow(index.row());
-        try {
-            if (r < 0) {
-                ds_->setValue(field, text);
-            } else {
-                if (ds_->valueAt(r, ds_->fieldIndex(field)).toString() == text)
-                    return true;
-                ds_->moveTo(r);
-                ds_->edit();
-                ds_->setValue(field, text);
-                ds_->post();
-            }
-        } catch (const DbError& e) {
-            if (r >= 0)
-                ds_->cancel();
-            ShowMessage(prompt_, QStringLiteral("保存失败：") + QString::fromUtf8(e.what()));
+        if (!UpdateSummaryPhrase(session_, *ds_, datasetRow(index.row()), QString::fromLatin1(kFields[index.column()]),
+                                 value.toString()))
             return false;
-        }
         Q_EMIT dataChanged(index, index);
         return true;
     }
@@ -126,7 +109,7 @@ public:
     }
 
 private:
-    Prompt& prompt_;
+    Session session_;
     Dataset* ds_ = nullptr;
     int insertAt_ = -1;
 };
@@ -138,7 +121,7 @@ TfrmQtZy::TfrmQtZy(const Session& session, QWidget* parent)
     resize(420, 520);
     auto* layout = new QVBoxLayout(this);
     grid = new QTableView(this);
-    model_ = new PhraseGridModel(session_.prompt, this);
+    model_ = new PhraseGridModel(session_, this);
     grid->setModel(model_);
     grid->setSelectionMode(QAbstractItemView::SingleSelection);
     grid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
@@ -182,7 +165,7 @@ bool TfrmQtZy::inserting() const { return model_->insertRow() >= 0; }
 void TfrmQtZy::reload(qint64 currentId)
 {
     model_->setDataset(nullptr);
-    if (!OpenQuery(ds_, kPhrasesDb, kPhrasesByName))
+    if (!ReadSummaryPhrases(ds_))
         ShowMessage(session_.prompt, QStringLiteral("不能打开摘要库。"));
     model_->setDataset(ds_.get());
     grid->setColumnWidth(0, 200);
@@ -237,17 +220,11 @@ void TfrmQtZy::save()
     if (!inserting())
         return;
     commitEditor();
-    qint64 id = 0;
-    try {
-        ds_->post();
-        if (!ds_->eof())
-            id = ds_->integer(QStringLiteral("id"));
-    } catch (const DbError& e) {
-        ShowMessage(session_.prompt, QStringLiteral("保存失败：") + QString::fromUtf8(e.what()));
+    const std::optional<qint64> id = SaveNewSummaryPhrase(session_, *ds_);
+    if (!id)
         return;
-    }
     // Read again so that the new phrase takes its place in the order.
-    reload(id);
+    reload(*id);
 }
 
 void TfrmQtZy::cancelInsert()
@@ -267,13 +244,8 @@ void TfrmQtZy::remove()
     const int r = model_->datasetRow(row);
     if (r < 0 || r >= ds_->recordCount())
         return;
-    try {
-        ds_->moveTo(r);
-        ds_->deleteRecord();
-    } catch (const DbError& e) {
-        ShowMessage(session_.prompt, QStringLiteral("删除失败：") + QString::fromUtf8(e.what()));
+    if (!DeleteSummaryPhrase(session_, *ds_, r))
         return;
-    }
     model_->setDataset(ds_.get());
     if (model_->rowCount() > 0)
         grid->setCurrentIndex(model_->index(std::min(row, model_->rowCount() - 1), 0));

@@ -1,6 +1,6 @@
 #include "basics/ui/MySelectKm2.h"
 
-#include "database/Database.h"
+#include "foundation/Prompt.h"
 
 #include <QLineEdit>
 
@@ -13,13 +13,18 @@ TfrmSelectKm2::TfrmSelectKm2(const Session& session, PickerState& pickers, QWidg
     resize(720, 480);
 }
 
-void TfrmSelectKm2::loadChart()
+bool TfrmSelectKm2::loadChart()
 {
     DatasetVar rows;
-    OpenQuery(rows, database, QStringLiteral("SELECT * FROM kjkmEndALL_sx"));
+    const bool readable = ReadAccountsToPick(rows, database);
     edtInput->blockSignals(true);
     edtInput->clear();
     edtInput->blockSignals(false);
+    if (!readable) {
+        dropList();
+        ShowMessage(session_.prompt, ChartUnreadableMessage(database));
+        return false;
+    }
     setList(std::move(rows),
             {{QStringLiteral("行号"), 30, QString(), true},
              {QStringLiteral("代码"), 60, QStringLiteral("dm")},
@@ -29,13 +34,18 @@ void TfrmSelectKm2::loadChart()
              {QStringLiteral("属性"), 80, QStringLiteral("sx1")}},
             {QStringLiteral("dm"), QStringLiteral("py"), QStringLiteral("wb"), QStringLiteral("mc")});
     pickers_.selectKm.reload = false;
+    return true;
 }
 
 void TfrmSelectKm2::showEvent(QShowEvent* event)
 {
     SelectKmMemory& m = pickers_.selectKm;
-    if (m.reload || !ds_ || ds_->file() != database)
-        loadChart();
+    if ((m.reload || !ds_ || ds_->file() != database) && !loadChart()) {
+        // Nothing can be picked: the caller gets no pick rather than an empty chart.
+        PickDialog::showEvent(event);
+        QMetaObject::invokeMethod(this, &QDialog::reject, Qt::QueuedConnection);
+        return;
+    }
     PickDialog::showEvent(event);
     focusInput();
     showRows(m.topRow, m.currentRow);
@@ -56,7 +66,10 @@ void TfrmSelectKm2::addClicked()
     if (!OpenChartEditor(pickers_, session_.prompt, this, accountSetName))
         return;
     Q_EMIT chartMayHaveChanged();
-    loadChart();
+    if (!loadChart()) {
+        reject();
+        return;
+    }
     showRows(0, 0);
     focusInput();
 }

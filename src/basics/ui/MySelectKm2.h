@@ -2,7 +2,8 @@
 // 科目选择: picks a last-level account of an account set by typing part of its code, pinyin
 // code, wubi code or name. The caller sets database and accountSetName, clears `picked`, shows
 // the dialog modally and, when `picked` is set, reads dm, mc, lb, fx and sx of dataset(),
-// which is positioned on the chosen account. The chart is read again only when
+// which is positioned on the chosen account. A chart that cannot be read is said so, and the
+// dialog closes without a pick. The chart is read again only when
 // selectKmMemory().reload is set (or the database changed); otherwise the list, its filter and
 // its cursor are as the last pick left them. The dialog hides instead of closing.
 #include "basics/ui/PickDialog.h"
@@ -29,7 +30,8 @@ protected:
     void addClicked() override;
 
 private:
-    void loadChart();
+    // Reads the chart again; false, after saying so, when it cannot be read.
+    bool loadChart();
 };
 
 } // namespace korvel

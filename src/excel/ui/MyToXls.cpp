@@ -24,13 +24,6 @@ FolderDialog& CurrentFolderDialog()
     return dialog;
 }
 
-// The folder offered by the next export: the one chosen last.
-QString& LastExportFolder()
-{
-    static QString folder;
-    return folder;
-}
-
 // Logical column numbers in the order the grid shows them (the user may have moved columns).
 QList<int> ShownOrder(const QTableView* grid, int count)
 {
@@ -51,13 +44,13 @@ GridColumn ColumnOf(const QTableView* grid, int logical, const QString& caption)
     return column;
 }
 
-GridExportUi WindowUi(QWidget* grid)
+GridExportUi WindowUi(QWidget* grid, QString& folder)
 {
     GridExportUi ui;
-    ui.chooseFolder = [](const QString& caption) -> std::optional<QString> {
-        if (!BrowseForFolder(caption, LastExportFolder()))
+    ui.chooseFolder = [&folder](const QString& caption) -> std::optional<QString> {
+        if (!BrowseForFolder(caption, folder))
             return std::nullopt;
-        return LastExportFolder();
+        return folder;
     };
     ui.setBusy = [grid, wasEnabled = grid && grid->isEnabled()](bool busy) {
         if (busy) {
@@ -145,14 +138,15 @@ GridExport StringGridContent(QTableWidget* grid, const QString& title)
     return content;
 }
 
-GridExportOutcome ExportDbGrid(const Session& session_, QTableView* grid, const QString& fileName)
+GridExportOutcome ExportDbGrid(const Session& session, QTableView* grid, const QString& fileName, QString& folder)
 {
-    return ExportGrid(session_, DbGridContent(grid), fileName, WindowUi(grid));
+    return ExportGrid(session, DbGridContent(grid), fileName, WindowUi(grid, folder));
 }
 
-GridExportOutcome ExportStringGrid(const Session& session_, QTableWidget* grid, const QString& fileName, const QString& title)
+GridExportOutcome ExportStringGrid(const Session& session, QTableWidget* grid, const QString& fileName, const QString& title,
+                                   QString& folder)
 {
-    return ExportGrid(session_, StringGridContent(grid, title), fileName, WindowUi(nullptr));
+    return ExportGrid(session, StringGridContent(grid, title), fileName, WindowUi(nullptr, folder));
 }
 
 } // namespace korvel::excel

@@ -29,8 +29,10 @@ GridExport DbGridContent(QTableView* grid);
 GridExport StringGridContent(QTableWidget* grid, const QString& title);
 
 // Exports a grid bound to a dataset, or a string grid with a title, into fileName in a folder
-// the user chooses (the last folder chosen is offered again).
-GridExportOutcome ExportDbGrid(const Session& session, QTableView* grid, const QString& fileName);
-GridExportOutcome ExportStringGrid(const Session& session, QTableWidget* grid, const QString& fileName, const QString& title);
+// the user chooses. `folder` is the one the exporting window remembers between its exports: it
+// is offered to start in, and the folder chosen is kept there.
+GridExportOutcome ExportDbGrid(const Session& session, QTableView* grid, const QString& fileName, QString& folder);
+GridExportOutcome ExportStringGrid(const Session& session, QTableWidget* grid, const QString& fileName, const QString& title,
+                                   QString& folder);
 
 } // namespace korvel::excel

@@ -159,7 +159,7 @@ void TfrmLoginAdm::save()
     if (!SaveOperator(session_, original, edtCode->text(), edtName->text(), edtPassword->text(), edtPasswordAgain->text(),
                       chkAdmin->isChecked()))
         return;
-    selectedCode_ = edtCode->text().trimmed().toLower();
+    selectedCode_ = NormalizeOperatorText(edtCode->text());
     fillList();
     setMode(Mode::Viewing);
 }

@@ -34,8 +34,10 @@ TfrmUserQX::TfrmUserQX(const Session& session, QWidget* parent)
     layout->addLayout(buttons);
     btnSave->setEnabled(false);
 
-    for (const Operator& op : LoadOperators(session_, nullptr, OperatorOrder::Name))
-        lstOperators->addItem(op.bh.leftJustified(6, QLatin1Char(' ')) + op.mc);
+    for (const Operator& op : LoadOperators(session_, nullptr, OperatorOrder::Name)) {
+        auto* item = new QListWidgetItem(op.bh.leftJustified(6, QLatin1Char(' ')) + op.mc, lstOperators);
+        item->setData(Qt::UserRole, op.bh);
+    }
     for (const RightEntry& r : RightsTable()) {
         auto* item = new QListWidgetItem(r.name, chkLstRights);
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
@@ -53,9 +55,11 @@ TfrmUserQX::TfrmUserQX(const Session& session, QWidget* parent)
 
 void TfrmUserQX::showOperator()
 {
-    const QString item = lstOperators->currentItem()->text();
-    lblCaption->setText(QStringLiteral("请设置：") + item);
-    code_ = item.left(4).trimmed();
+    const QListWidgetItem* item = lstOperators->currentItem();
+    if (!item)
+        return;
+    lblCaption->setText(QStringLiteral("请设置：") + item->text());
+    code_ = item->data(Qt::UserRole).toString();
     const auto op = FindOperator(LoadOperators(session_), code_);
     const QString rights = PadRights(op ? op->qx : QString());
     loading_ = true;
