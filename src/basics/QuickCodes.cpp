@@ -6,8 +6,8 @@
 #include <array>
 #include <memory>
 
-// The tables are compiled into this static library; nothing refers to them by symbol, so the
-// resource is registered by hand.
+// The tables are compiled into this library; registered by hand so that they are there however
+// the library is linked.
 static void initCharsResource() { Q_INIT_RESOURCE(chars); }
 
 namespace korvel {

@@ -25,8 +25,8 @@
 #include <QVBoxLayout>
 #include <memory>
 
-// The icons are compiled into this static library; nothing refers to them by symbol, so the
-// resource is registered by hand.
+// The icons are compiled into this library; registered by hand so that they are there however
+// the library is linked.
 static void initIconResource() { Q_INIT_RESOURCE(icons); }
 
 namespace korvel {
