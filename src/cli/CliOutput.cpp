@@ -40,8 +40,13 @@ void Output::fields(const QList<QPair<QString, QVariant>>& items) const
         printLine(QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Indented)).trimmed());
         return;
     }
-    for (const auto& [k, v] : items)
-        printLine(k + QStringLiteral(": ") + v.toString());
+    for (const auto& [k, v] : items) {
+        // A list as its items separated by commas, "none" when it is empty.
+        const QString text = v.typeId() != QMetaType::QStringList ? v.toString()
+            : v.toStringList().isEmpty()                          ? QStringLiteral("none")
+                                                                  : v.toStringList().join(QStringLiteral(", "));
+        printLine(k + QStringLiteral(": ") + text);
+    }
 }
 
 } // namespace korvel::cli

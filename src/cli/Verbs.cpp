@@ -107,7 +107,12 @@ int verbCheck(const Invocation& inv)
         const auto registered = CountRecords(s.app.systemDb(), QStringLiteral("select id from ztGL"));
         found << qMakePair(QStringLiteral("registered_account_sets"),
                            registered ? QVariant(*registered) : QVariant(QStringLiteral("unreadable")));
-        ok = current && registered.has_value();
+        // A registered account set without its database fails the check; a database no row
+        // names (left by an interrupted creation, or put there by hand) is only reported.
+        const auto files = FindAccountSetFileProblems(s);
+        found << qMakePair(QStringLiteral("missing_account_set_files"), files ? QVariant(files->missing) : QVariant(QStringLiteral("unreadable")));
+        found << qMakePair(QStringLiteral("orphan_account_set_files"), files ? QVariant(files->orphans) : QVariant(QStringLiteral("unreadable")));
+        ok = current && registered.has_value() && files && files->missing.isEmpty();
     }
     found << qMakePair(QStringLiteral("result"), QVariant(ok ? QStringLiteral("ok") : QStringLiteral("failed")));
     inv.out.fields(found);

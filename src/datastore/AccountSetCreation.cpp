@@ -2,6 +2,7 @@
 
 #include "foundation/AppContext.h"
 #include "frame/MyCheckInput.h"
+#include "frame/WorkFile.h"
 #include "foundation/Prompt.h"
 #include "datastore/AccountSetStatus.h"
 #include "books/Codes.h"
@@ -13,9 +14,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QSet>
-#include <QTemporaryFile>
 
-#include <memory>
 
 namespace korvel {
 
@@ -35,24 +34,6 @@ Preset presetOf(const Dataset& ds)
     p.memo = ds.text(QStringLiteral("memo"));
     return p;
 }
-
-// Runs on every exit of CreateAccountSet until dismissed: undoes what was made so far.
-class Undo {
-public:
-    ~Undo()
-    {
-        for (const QString& f : files_) {
-            QFile::remove(f);
-            QFile::remove(f + QStringLiteral("-journal"));
-        }
-    }
-    void add(const QString& file) { files_ << file; }
-    void forget(const QString& file) { files_.removeAll(file); }
-    void dismiss() { files_.clear(); }
-
-private:
-    QStringList files_;
-};
 
 // The columns of a table in the target database, keyed by their lower-case name.
 QHash<QString, QString> tableColumns(const Connection& db, const QString& table)
@@ -174,23 +155,14 @@ Copied copyPreset(const Session& s, int zdbh, const QString& kjgs, const QString
     return c;
 }
 
-// Copies a file to a new name in the same folder through a temporary name, never over an
-// existing file. The temporary file is registered with undo at once.
-void copyBlankDatabase(const QString& from, const QString& folder, QString& work, Undo& undo)
+// Whether a file of the data root already uses the id: its database, that database's journal
+// or its report-definition workbook. Such an id is skipped, so that a file left by an
+// interrupted creation, or anyone else's, never blocks a creation and is never touched.
+bool idInUse(const QString& root, qint64 id)
 {
-    QFile src(from);
-    if (!src.open(QIODevice::ReadOnly))
-        throw DbError(("cannot read " + from).toStdString());
-    QTemporaryFile tmp(folder + QStringLiteral("cwnew_XXXXXX.tmp"));
-    tmp.setAutoRemove(false);
-    if (!tmp.open())
-        throw DbError("cannot write in the data root");
-    work = tmp.fileName();
-    undo.add(work);
-    const QByteArray bytes = src.readAll();
-    if (src.error() != QFileDevice::NoError || tmp.write(bytes) != bytes.size() || !tmp.flush())
-        throw DbError(("cannot copy " + from).toStdString());
-    tmp.close();
+    const QString db = root + AccountSetFileName(id);
+    return QFileInfo::exists(db) || QFileInfo::exists(db + QStringLiteral("-journal"))
+        || QFileInfo::exists(db + QStringLiteral("-wal")) || QFileInfo::exists(root + ReportDefinitionFileName(id));
 }
 
 } // namespace
@@ -420,9 +392,8 @@ std::optional<CreatedAccountSet> CreateAccountSet(const Session& s, const NewAcc
             progress(p);
     };
     tell(0);
-    std::unique_ptr<Connection> sys;
     try {
-        sys = std::make_unique<Connection>(s.app.systemDb());
+        const Connection sys(s.app.systemDb());
     } catch (const DbError&) {
         ShowMessage(s.prompt, kCannotCreate);
         return std::nullopt;
@@ -437,50 +408,18 @@ std::optional<CreatedAccountSet> CreateAccountSet(const Session& s, const NewAcc
     }
     tell(10);
 
-    // The row is written in a transaction that is committed only once the database file is in
-    // place: until then no other connection sees it, and a failure leaves no trace of it.
     // A preset's chart is cut to its own code structure, whatever the caller passed.
     const QString kjgs = preset ? preset->kjgs : n.kjgs.trimmed();
+    const QString root = s.app.dataRoot;
     CreatedAccountSet made;
     made.name = n.name.trimmed();
     try {
-        sys->begin();
-        const QString entry = preset ? preset->entryText().trimmed() : kNoPresetEntry.trimmed();
-        sys->exec(QStringLiteral("insert into ztGL (mc, py, wb, beginYear, beginMonth, jzYear, jzMonth, dwmc, dwzg, dwkj, dwsh, "
-                                 "dwjz, kjgs, eMail, bbMode, dbname) values (?1, ?2, ?3, ?4, ?5, ?4, ?5, ?6, ?7, ?8, ?9, ?10, "
-                                 "?11, ?12, 82, 'tmp.mdb')"),
-                  {made.name, AccountSetPinyinCode(made.name), AccountSetWubiCode(made.name), n.beginYear, n.beginMonth,
-                   n.unit.trimmed(), n.head.trimmed(), n.chief.trimmed(), n.auditor.trimmed(), n.bookkeeper.trimmed(),
-                   kjgs, QStringLiteral("ZD=") + entry});
-        made.id = sys->lastInsertId();
-        made.dbname = AccountSetFileName(made.id);
-        made.bbXls = ReportDefinitionFileName(made.id);
-        sys->exec(QStringLiteral("update ztGL set dbname = ?1, bbXls = ?2 where id = ?3"), {made.dbname, made.bbXls, made.id});
-    } catch (const DbError&) {
-        sys->rollback();
-        ShowMessage(s.prompt, kCreationFailed);
-        return std::nullopt;
-    }
-    tell(20);
-
-    const QString root = s.app.dataRoot;
-    const QString path = root + made.dbname;
-    made.path = path;
-    if (QFileInfo::exists(path)) {
-        // Someone else's file: it stays untouched, and the registry row is not kept either.
-        sys->rollback();
-        ShowMessage(s.prompt, QStringLiteral("系统要产生的文件 ") + made.dbname
-                    + QStringLiteral(" 已经同名文件存在，无法创建！请先将该文件删除或移出当前文件夹。"));
-        return std::nullopt;
-    }
-
-    Undo undo;
-    try {
-        QString work;
-        copyBlankDatabase(root + QStringLiteral("cwWrk.mdb"), root, work, undo);
+        RemoveCreationLeftovers(root);
+        WorkFile database(root, s.app.blankDb());
         tell(30);
+        std::optional<WorkFile> workbook;
         if (preset) {
-            const Copied c = copyPreset(s, preset->zdbh, kjgs, work);
+            const Copied c = copyPreset(s, preset->zdbh, kjgs, database.path());
             made.accounts = c.accounts;
             made.auxAccounts = c.aux;
             made.definitions = c.definitions;
@@ -488,31 +427,85 @@ std::optional<CreatedAccountSet> CreateAccountSet(const Session& s, const NewAcc
             tell(70);
             // Only the file name of the template counts: it lives in the data root.
             const QString templ = QFileInfo(preset->bbXls).fileName();
-            const QString workbook = root + made.bbXls;
-            if (!templ.isEmpty() && QFileInfo::exists(root + templ) && !QFileInfo::exists(workbook)) {
-                undo.add(workbook);
-                if (!QFile::copy(root + templ, workbook))
-                    throw DbError(("cannot copy " + templ).toStdString());
-                QFile::setPermissions(workbook, QFile::permissions(workbook) | QFile::ReadOwner | QFile::WriteOwner);
-                made.workbookCopied = true;
+            if (!templ.isEmpty() && QFileInfo::exists(root + templ)) {
+                workbook.emplace(root, root + templ);
+                workbook->sync();
             }
         }
+        database.sync();
         tell(80);
-        // A rename never replaces an existing file.
-        if (!QFile::rename(work, path))
-            throw DbError(("cannot create " + path).toStdString());
-        undo.forget(work);
-        undo.add(path);
-        tell(90);
-        sys->commit();
+        const QString entry = preset ? preset->entryText().trimmed() : kNoPresetEntry.trimmed();
+        made.id = PlaceAccountSet(root, database, workbook ? &*workbook : nullptr,
+                                  {{QStringLiteral("mc"), made.name},
+                                   {QStringLiteral("py"), AccountSetPinyinCode(made.name)},
+                                   {QStringLiteral("wb"), AccountSetWubiCode(made.name)},
+                                   {QStringLiteral("beginYear"), n.beginYear},
+                                   {QStringLiteral("beginMonth"), n.beginMonth},
+                                   {QStringLiteral("jzYear"), n.beginYear},
+                                   {QStringLiteral("jzMonth"), n.beginMonth},
+                                   {QStringLiteral("dwmc"), n.unit.trimmed()},
+                                   {QStringLiteral("dwzg"), n.head.trimmed()},
+                                   {QStringLiteral("dwkj"), n.chief.trimmed()},
+                                   {QStringLiteral("dwsh"), n.auditor.trimmed()},
+                                   {QStringLiteral("dwjz"), n.bookkeeper.trimmed()},
+                                   {QStringLiteral("kjgs"), kjgs},
+                                   {QStringLiteral("eMail"), QStringLiteral("ZD=") + entry},
+                                   {QStringLiteral("bbMode"), 82}});
+        made.workbookCopied = workbook.has_value();
     } catch (const std::exception&) {
-        sys->rollback();
         ShowMessage(s.prompt, kCreationFailed);
-        return std::nullopt;  // undo removes the files made
+        return std::nullopt;
     }
-    undo.dismiss();
+    made.dbname = AccountSetFileName(made.id);
+    made.bbXls = ReportDefinitionFileName(made.id);
+    made.path = root + made.dbname;
     tell(100);
     return made;
+}
+
+qint64 PlaceAccountSet(const QString& root, WorkFile& database, WorkFile* workbook, const RegistryRow& row)
+{
+    Connection sys(root + QStringLiteral("cwSys.mdb"));
+    // BEGIN IMMEDIATE: creations of other processes wait here, so two never pick the same id.
+    sys.begin();
+    QStringList placed;
+    try {
+        qint64 id = sys.scalar(QStringLiteral("select max(coalesce((select max(id) from ztGL), 0), "
+                                              "coalesce((select seq from sqlite_sequence where name = 'ztGL'), 0)) + 1"))
+                        .toLongLong();
+        while (idInUse(root, id))
+            ++id;
+        QStringList names{QStringLiteral("id"), QStringLiteral("dbname"), QStringLiteral("bbXls")};
+        Params values{id, AccountSetFileName(id), ReportDefinitionFileName(id)};
+        for (const auto& [name, value] : row) {
+            names << name;
+            values << value;
+        }
+        QStringList marks;
+        for (int i = 1; i <= values.size(); ++i)
+            marks << QStringLiteral("?%1").arg(i);
+        sys.exec(QStringLiteral("insert into ztGL (%1) values (%2)").arg(names.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
+                 values);
+        // The files are renamed into place before the row commits. A kill between the two
+        // leaves files under an id without a row: harmless, since the next creation skips every
+        // id a file uses and `check` lists the orphan. The other order could leave a registered
+        // account set without its file, which the pickers would offer.
+        if (workbook) {
+            workbook->moveTo(root + ReportDefinitionFileName(id));
+            placed << root + ReportDefinitionFileName(id);
+        }
+        database.moveTo(root + AccountSetFileName(id));
+        placed << root + AccountSetFileName(id);
+        SyncFolder(root);
+        sys.commit();
+        return id;
+    } catch (...) {
+        sys.rollback();
+        // Named by an id no file used before, these are this creation's own.
+        for (const QString& f : placed)
+            QFile::remove(f);
+        throw;
+    }
 }
 
 } // namespace korvel

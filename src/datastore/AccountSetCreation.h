@@ -3,7 +3,10 @@
 // typed into the creation wizard, and the creation itself — registry row, database file and
 // preset rows made in one go, or none of them.
 #include "foundation/AppContext.h"
+#include <QList>
+#include <QPair>
 #include <QString>
+#include <QVariant>
 #include <QStringList>
 
 #include <functional>
@@ -11,6 +14,8 @@
 #include <vector>
 
 namespace korvel {
+
+class WorkFile;
 
 // The first entry of the preset list: start with an empty chart.
 inline const QString kNoPresetEntry = QStringLiteral("     ( 不选择 )");
@@ -105,5 +110,14 @@ struct CreatedAccountSet {
 // 0 to 100.
 std::optional<CreatedAccountSet> CreateAccountSet(const Session& s, const NewAccountSet& n,
                                                   const std::function<void(int)>& progress = {});
+
+// The registry columns of a new account set other than id, dbname and bbXls.
+using RegistryRow = QList<QPair<QString, QVariant>>;
+
+// Puts a completely built account-set database (and its report-definition workbook, when there
+// is one) in place under the next id that no file of the data root uses, and registers it with
+// that id in the same transaction. Returns the id. Throws DbError; then neither a row nor a file
+// of it remains. Every creation of an account set goes through here.
+qint64 PlaceAccountSet(const QString& dataRoot, WorkFile& database, WorkFile* workbook, const RegistryRow& row);
 
 } // namespace korvel

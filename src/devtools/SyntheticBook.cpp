@@ -1,7 +1,9 @@
 #include "devtools/SyntheticBook.h"
 
 #include "foundation/AppContext.h"
+#include "datastore/AccountSetCreation.h"
 #include "datastore/AccountSetStatus.h"
+#include "frame/WorkFile.h"
 #include "database/Database.h"
 #include "foundation/Gbk.h"
 #include "foundation/Rounding.h"
@@ -789,46 +791,24 @@ SyntheticAccountSet CreateSyntheticAccountSet(const QString& root, const QString
     const int bytes = GbkLength(set.name);
     if (bytes < 2 || bytes > 20)
         throw DbError("账套名称 must take 2 to 20 bytes: " + set.name.toStdString());
-    const QString blank = root + QStringLiteral("cwWrk.mdb");
-    if (!QFile::exists(blank))
-        throw DbError("cannot create the account set: " + blank.toStdString() + " is missing");
+    // Refused before the book is built; a name taken meanwhile fails the insert as well.
+    if (!Connection(root + QStringLiteral("cwSys.mdb")).scalar(QStringLiteral("select 1 from ztGL where trim(mc) = ?1"), {set.name}).isNull())
+        throw DbError(QStringLiteral("系统中已存在同名账套！").toStdString() + " " + set.name.toStdString());
 
-    Connection sys(root + QStringLiteral("cwSys.mdb"));
-    sys.begin();
-    try {
-        if (!sys.scalar(QStringLiteral("select 1 from ztGL where trim(mc) = ?1"), {set.name}).isNull())
-            throw DbError(QStringLiteral("系统中已存在同名账套！").toStdString() + " " + set.name.toStdString());
-        sys.exec(QStringLiteral("insert into ztGL (mc, dwmc, beginYear, beginMonth, jzYear, jzMonth, kjgs, bbMode, dbname) "
-                                "values (?1, ?2, ?3, 1, ?3, 1, '4222', 82, 'tmp.mdb')"),
-                 {set.name, QStringLiteral("合成数据测试有限公司"), o.year});
-        set.id = static_cast<int>(sys.lastInsertId());
-        set.file = AccountSetFileName(set.id);
-        sys.exec(QStringLiteral("update ztGL set dbname = ?1, bbXls = ?2 where id = ?3"),
-                 {set.file, ReportDefinitionFileName(set.id), set.id});
-        sys.commit();
-    } catch (...) {
-        sys.rollback();
-        throw;
-    }
-
-    const QString path = root + set.file;
-    bool copied = false;
-    try {
-        if (QFile::exists(path))
-            throw DbError(QStringLiteral("系统要产生的文件 %1 已经同名文件存在，无法创建！").arg(set.file).toStdString());
-        if (!QFile::copy(blank, path))
-            throw DbError("cannot copy " + blank.toStdString() + " to " + path.toStdString());
-        copied = true;
-        QFile::setPermissions(path, QFile::permissions(path) | QFile::ReadOwner | QFile::WriteOwner);
-        set.stats = GenerateBook(path, o);
-    } catch (...) {
-        if (copied) {
-            QFile::remove(path);
-            QFile::remove(path + QStringLiteral("-journal"));
-        }
-        sys.exec(QStringLiteral("delete from ztGL where id = ?1"), {set.id});
-        throw;
-    }
+    RemoveCreationLeftovers(root);
+    WorkFile database(root, root + QStringLiteral("cwWrk.mdb"));
+    set.stats = GenerateBook(database.path(), o);
+    database.sync();
+    set.id = static_cast<int>(PlaceAccountSet(root, database, nullptr,
+                                              {{QStringLiteral("mc"), set.name},
+                                               {QStringLiteral("dwmc"), QStringLiteral("合成数据测试有限公司")},
+                                               {QStringLiteral("beginYear"), o.year},
+                                               {QStringLiteral("beginMonth"), 1},
+                                               {QStringLiteral("jzYear"), o.year},
+                                               {QStringLiteral("jzMonth"), 1},
+                                               {QStringLiteral("kjgs"), QStringLiteral("4222")},
+                                               {QStringLiteral("bbMode"), 82}}));
+    set.file = AccountSetFileName(set.id);
     return set;
 }
 

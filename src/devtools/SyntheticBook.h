@@ -43,10 +43,11 @@ struct SyntheticAccountSet {
 // "合成账套", or "合成账套2", "合成账套3" … : the first of them the registry does not hold yet.
 QString FreeSyntheticAccountSetName(const QString& dataRoot);
 
-// A new account set in the data root: registered in cwSys.mdb (start and bookkeeping period
-// January of o.year, code structure "4222"), its database "cw" + id + ".mdb" copied from cwWrk.mdb
-// and filled by GenerateBook. An empty name takes FreeSyntheticAccountSetName(). All or nothing:
-// on failure the new file and the new registry row are removed again and DbError says why.
+// A new account set in the data root: its database copied from cwWrk.mdb under a temporary name
+// and filled by GenerateBook, then placed as "cw" + id + ".mdb" and registered in cwSys.mdb
+// (start and bookkeeping period January of o.year, code structure "4222") by PlaceAccountSet.
+// An empty name takes FreeSyntheticAccountSetName(). All or nothing: on failure neither a file
+// nor a registry row of it remains and DbError says why.
 SyntheticAccountSet CreateSyntheticAccountSet(const QString& dataRoot, const QString& name, const SyntheticBookOptions& o);
 
 } // namespace korvel

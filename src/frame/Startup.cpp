@@ -3,7 +3,9 @@
 #include "foundation/AppContext.h"
 #include "foundation/Prompt.h"
 #include "foundation/Settings.h"
+#include "database/Database.h"
 #include "database/MyDBUtils.h"
+#include "frame/WorkFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,6 +22,19 @@ QString withSlash(const QString& folder)
 
 const QStringList kSystemDatabases = {QStringLiteral("cwFrm.mdb"), QStringLiteral("cwSys.mdb"),
                                       QStringLiteral("cwWrk.mdb")};
+
+// The account-set databases of the data root: cw*.mdb other than the system databases.
+QStringList accountSetFiles(const QString& root)
+{
+    QStringList files;
+    for (const QString& name : QDir(root).entryList({QStringLiteral("cw*.mdb")}, QDir::Files, QDir::Name)) {
+        const bool system = std::any_of(kSystemDatabases.begin(), kSystemDatabases.end(),
+                                        [&](const QString& s) { return s.compare(name, Qt::CaseInsensitive) == 0; });
+        if (!system)
+            files << name;
+    }
+    return files;
+}
 
 } // namespace
 
@@ -146,6 +161,7 @@ bool RunStartupChecks(const Session& s, const QString& exeFolder)
     LoadSettings(s);
     if (!CheckFolderName(s, s.app.dataRoot) || !CheckSystemDatabases(s))
         return false;
+    RemoveCreationLeftovers(s.app.dataRoot);
     if (!UpgradeCheck(s))
         ShowMessage(s.prompt, QStringLiteral("系统有误(可能是由不正确的升级导致的)，请完整升级到最新版本！\n\n以下仍将进入系统，但某些地方可能无法正确运行！"));
     MoveReportFiles(s);
@@ -153,17 +169,29 @@ bool RunStartupChecks(const Session& s, const QString& exeFolder)
     return true;
 }
 
-int CountAccountSetFiles(const Session& s)
+int CountAccountSetFiles(const Session& s) { return static_cast<int>(accountSetFiles(s.app.dataRoot).size()); }
+
+std::optional<AccountSetFileFindings> FindAccountSetFileProblems(const Session& s)
 {
-    const QDir dir(s.app.dataRoot);
-    int n = 0;
-    for (const QString& name : dir.entryList({QStringLiteral("cw*.mdb")}, QDir::Files)) {
-        const bool system = std::any_of(kSystemDatabases.begin(), kSystemDatabases.end(),
-                                        [&](const QString& s) { return s.compare(name, Qt::CaseInsensitive) == 0; });
-        if (!system)
-            ++n;
+    const QString root = s.app.dataRoot;
+    AccountSetFileFindings found;
+    QStringList named;
+    try {
+        const Connection sys(s.app.systemDb());
+        Statement st(sys, QStringLiteral("select trim(mc), trim(dbname) from ztGL order by id"));
+        while (st.step()) {
+            const QString file = st.value(1).toString();
+            named << file;
+            if (file.isEmpty() || !QFileInfo(s.app.dataFile(file)).isFile())
+                found.missing << st.value(0).toString() + QStringLiteral(" (") + file + QLatin1Char(')');
+        }
+    } catch (const DbError&) {
+        return std::nullopt;
     }
-    return n;
+    for (const QString& file : accountSetFiles(root))
+        if (!named.contains(file, Qt::CaseInsensitive))
+            found.orphans << file;
+    return found;
 }
 
 void ShowNoAccountSetHint(const Session& s)

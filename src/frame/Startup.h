@@ -3,6 +3,9 @@
 // already told the user why.
 #include "foundation/AppContext.h"
 #include <QString>
+#include <QStringList>
+
+#include <optional>
 
 namespace korvel {
 
@@ -24,11 +27,20 @@ bool UpgradeCheck(const Session& s);
 void MoveReportFiles(const Session& s);
 void ResolveReportRoot(const Session& s);
 
-// Steps 2 to 9 of start-up: false when the program must end.
+// Steps 2 to 9 of start-up, and the removal of what interrupted creations left: false when the
+// program must end.
 bool RunStartupChecks(const Session& s, const QString& exeFolder);
 
 // Number of account-set databases (cw*.mdb other than the three system databases) in the data root.
 int CountAccountSetFiles(const Session& s);
+// Account-set databases in the data root that the registry does not name (orphans, left for
+// example by an interrupted creation), and registered account sets whose database is missing;
+// nullopt when the registry cannot be read.
+struct AccountSetFileFindings {
+    QStringList orphans;   // file names
+    QStringList missing;   // "name (file)"
+};
+std::optional<AccountSetFileFindings> FindAccountSetFileProblems(const Session& s);
 // After login: the hint for an installation without account sets.
 void ShowNoAccountSetHint(const Session& s);
 

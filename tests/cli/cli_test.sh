@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# korvel-cli on a fresh installation: check, account-sets, gen-book, query and verify-totals.
+# korvel-cli on a fresh installation: check, account-sets, gen-book, query, verify-totals, and
+# check finding orphan and missing account-set files.
 # Usage: cli_test.sh KORVEL_CLI PRISTINE_DIR
 set -euo pipefail
 cli=$1
@@ -51,4 +52,20 @@ if "$cli" --root "$root" verify-totals --repair --set 试账 >/dev/null 2>&1; th
 if "$cli" --root "$root" verify-totals --db "$book" >/dev/null 2>&1; then fail "the damage went away without a repair"; fi
 "$cli" --root "$root" verify-totals --repair --user 1 --db "$book" </dev/null >/dev/null 2>&1 || fail "verify-totals --repair"
 "$cli" --root "$root" verify-totals --set 试账 >/dev/null || fail "verify-totals after the repair"
+# check: a database no row names is reported and passes; a registered set without its
+# database fails. An orphan does not block the next creation.
+cp "$book" "$root/cw2.mdb"
+out=$("$cli" --root "$root" check) || fail "check with an orphan: $out"
+grep -q '^orphan_account_set_files: cw2.mdb$' <<<"$out" || fail "check orphan: $out"
+grep -q '^missing_account_set_files: none$' <<<"$out" || fail "check missing: $out"
+"$cli" --root "$root" gen-book --lines 200 --name 试账二 --user 1 </dev/null >/dev/null || fail "gen-book past an orphan"
+cmp -s "$book" "$root/cw2.mdb" || fail "the orphan was touched"
+[ -f "$root/cw3.mdb" ] || fail "gen-book past an orphan took another file: $(ls "$root")"
+mv "$book" "$root/moved.bak"
+if out=$("$cli" --root "$root" --json check 2>/dev/null); then fail "check passed a set without its file: $out"; fi
+/usr/bin/python3 -c 'import json,sys
+d = json.loads(sys.argv[1])
+assert d["result"] == "failed" and d["missing_account_set_files"] == ["试账 (cw1.mdb)"], d
+assert d["orphan_account_set_files"] == ["cw2.mdb"], d' "$out" || fail "check --json: $out"
+mv "$root/moved.bak" "$book"
 echo "1 passed, 0 failed"

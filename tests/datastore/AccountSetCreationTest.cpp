@@ -406,16 +406,17 @@ TEST(AccountSetCreation, FailureHalfWayLeavesNothing)
 {
     const auto registered = [] { return scalar(QStringLiteral("cwSys.mdb"), QStringLiteral("select count(*) from ztGL")).toInt(); };
     {
-        // Someone else's file under the name the new account set would get.
+        // The registry refuses the row once both work files (database and workbook) are built.
         TempDataRoot root;
         PromptGuard p;
-        writeFile(root.file(QStringLiteral("cw1.mdb")), "not ours");
+        writeFile(root.file(QStringLiteral("报表定义_小企业会计准则.xlsx")), "workbook");
+        Connection(root.file(QStringLiteral("cwSys.mdb")))
+            .execScript(QStringLiteral("create trigger refuse before insert on ztGL begin select raise(abort, 'refused'); end"));
         const QStringList before = filesIn(root.path());
         EXPECT_FALSE(CreateAccountSet(session(), newSet(QStringLiteral("甲账套"), 1)));
-        EXPECT_EQ(p->messages, QStringList{QStringLiteral("系统要产生的文件 cw1.mdb 已经同名文件存在，无法创建！请先将该文件删除或移出当前文件夹。")});
+        EXPECT_EQ(p->messages, QStringList{QStringLiteral("创建失败！请检查。")});
         EXPECT_EQ(registered(), 0);
         EXPECT_EQ(filesIn(root.path()), before);
-        EXPECT_EQ(readFile(root.file(QStringLiteral("cw1.mdb"))), QByteArray("not ours"));
     }
     {
         // The preset's period-end definitions do not fit the new database: the accounts and
@@ -449,6 +450,40 @@ TEST(AccountSetCreation, FailureHalfWayLeavesNothing)
         EXPECT_EQ(registered(), 0);
         EXPECT_EQ(filesIn(root.path()), before);
     }
+}
+
+// Files under the names a new account set would get — left by an interrupted creation, or
+// anyone else's — never block a creation: their ids are skipped and the files stay as they were.
+// Work files of interrupted creations are removed.
+TEST(AccountSetCreation, FilesInTheWayAreSkippedAndLeftoversRemoved)
+{
+    TempDataRoot root;
+    PromptGuard p;
+    const QList<QPair<QString, QByteArray>> strays = {{QStringLiteral("cw1.mdb"), "orphan"},
+                                                       {QStringLiteral("cw3.mdb"), "stray"},
+                                                       {QStringLiteral("cw4.mdb-journal"), "journal"},
+                                                       {QStringLiteral("报表定义_帐套5.xlsx"), "someone's workbook"}};
+    for (const auto& [name, bytes] : strays)
+        writeFile(root.file(name), bytes);
+    for (const char* leftover : {"cwnew_AbC123.tmp", "cwnew_AbC123.tmp-journal", "cwnew_Zz9xYw.tmp-journal"})
+        writeFile(root.file(QString::fromLatin1(leftover)), "half done");
+    writeFile(root.file(QStringLiteral("报表定义_小企业会计准则.xlsx")), "template");
+
+    const auto a = CreateAccountSet(session(), newSet(QStringLiteral("甲账套"), 1));
+    const auto b = CreateAccountSet(session(), newSet(QStringLiteral("乙账套"), 0));
+    ASSERT_TRUE(a && b);
+    EXPECT_TRUE(p->messages.isEmpty()) << p->messages.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(a->id, 2);
+    EXPECT_EQ(b->id, 6);
+    EXPECT_EQ(rows(QStringLiteral("cwSys.mdb"), QStringLiteral("select id, mc, dbname from ztGL order by id")),
+              (std::vector<QVariantList>{{2, QStringLiteral("甲账套"), QStringLiteral("cw2.mdb")},
+                                         {6, QStringLiteral("乙账套"), QStringLiteral("cw6.mdb")}}));
+    EXPECT_GT(scalar(root.file(QStringLiteral("cw2.mdb")), QStringLiteral("select count(*) from kjkmGL")).toInt(), 50);
+    EXPECT_EQ(scalar(root.file(QStringLiteral("cw6.mdb")), QStringLiteral("select count(*) from kjkmGL")).toInt(), 0);
+    EXPECT_EQ(readFile(root.file(QStringLiteral("报表定义_帐套2.xlsx"))), QByteArray("template"));
+    for (const auto& [name, bytes] : strays)
+        EXPECT_EQ(readFile(root.file(name)), bytes) << name.toStdString();
+    EXPECT_EQ(filesIn(root.path()).filter(QStringLiteral("cwnew_")), QStringList());
 }
 
 TEST(AccountSetCreation, CommandLine)

@@ -49,9 +49,10 @@ QStringList dump(const QString& file)
     return out;
 }
 
+// The account-set databases with their journals, and the work files of creations.
 QStringList accountSetFiles(const TempDataRoot& root)
 {
-    return QDir(root.path()).entryList({QStringLiteral("cw*.mdb*")}, QDir::Files, QDir::Name);
+    return QDir(root.path()).entryList({QStringLiteral("cw*.mdb*"), QStringLiteral("cwnew_*")}, QDir::Files, QDir::Name);
 }
 
 } // namespace
@@ -195,6 +196,24 @@ TEST(SyntheticBookTest, AFailedCreationLeavesNoFileAndNoRow)
         EXPECT_EQ(accountSetFiles(root), files);
         EXPECT_EQ(number(QStringLiteral("cwSys.mdb"), QStringLiteral("select count(*) from ztGL")), rows);
     }
+}
+
+// A database no row names, under the name the next book would get, is skipped and untouched.
+TEST(SyntheticBookTest, AnOrphanFileDoesNotBlockTheNextBook)
+{
+    TempDataRoot root;
+    QFile stray(root.file(QStringLiteral("cw1.mdb")));
+    ASSERT_TRUE(stray.open(QIODevice::WriteOnly));
+    stray.write("left by a killed creation");
+    stray.close();
+    const SyntheticAccountSet set = CreateSyntheticAccountSet(testContext().dataRoot, QString(), smallBook());
+    EXPECT_EQ(set.id, 2);
+    EXPECT_EQ(set.file, QStringLiteral("cw2.mdb"));
+    EXPECT_EQ(number(root.file(set.file), QStringLiteral("select count(*) from pzGL")), 300);
+    ASSERT_TRUE(stray.open(QIODevice::ReadOnly));
+    EXPECT_EQ(stray.readAll(), QByteArray("left by a killed creation"));
+    EXPECT_EQ(accountSetFiles(root), (QStringList{QStringLiteral("cw1.mdb"), QStringLiteral("cw2.mdb"), QStringLiteral("cwFrm.mdb"),
+                                                   QStringLiteral("cwSys.mdb"), QStringLiteral("cwWrk.mdb")}));
 }
 
 TEST(SyntheticBookTest, DefaultNamesTakeTheNextFreeNumber)

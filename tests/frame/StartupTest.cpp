@@ -3,14 +3,19 @@
 #include "foundation/AppContext.h"
 #include "frame/SelectAccountSet.h"
 #include "foundation/Settings.h"
+#include "database/Database.h"
 #include "database/MyDBUtils.h"
+#include "frame/WorkFile.h"
 #include "support/TestSession.h"
 #include "support/ScriptedPrompt.h"
 #include "support/TempDataRoot.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <gtest/gtest.h>
+
+#include <optional>
 
 using namespace korvel;
 using korvel::test::session;
@@ -175,6 +180,44 @@ TEST(Startup, NoAccountSetHint)
     ShowNoAccountSetHint(session());
     EXPECT_TRUE(p->messages.isEmpty());
     EXPECT_EQ(CountAccountSetFiles(session()), 1);
+}
+
+// Start-up removes the work files of interrupted creations and their journals, and nothing
+// else: the work file of a creation still running stays until that creation ends.
+TEST(Startup, LeftoversOfInterruptedCreationsAreRemoved)
+{
+    TempDataRoot root;
+    PromptGuard p;
+    for (const char* name : {"cwnew_AAAAAA.tmp", "cwnew_AAAAAA.tmp-journal", "cwnew_BBBBBB.tmp-journal", "cw1.mdb", "cwnew.txt"})
+        touch(root.file(QString::fromLatin1(name)));
+    std::optional<WorkFile> running;
+    running.emplace(root.path(), root.file(QStringLiteral("cwWrk.mdb")));
+    const QString runningName = QFileInfo(running->path()).fileName();
+    EXPECT_TRUE(RunStartupChecks(session(), root.path()));
+    const QStringList files = QDir(root.path()).entryList(QDir::Files);
+    EXPECT_EQ(files.filter(QStringLiteral("cwnew_")), QStringList{runningName});
+    EXPECT_TRUE(files.contains(QStringLiteral("cw1.mdb")));
+    EXPECT_TRUE(files.contains(QStringLiteral("cwnew.txt")));
+    EXPECT_EQ(QFile(running->path()).size(), QFile(root.file(QStringLiteral("cwWrk.mdb"))).size());
+    running.reset();
+    EXPECT_FALSE(QFile::exists(root.file(runningName)));
+}
+
+// Databases the registry does not name, and registered account sets without their database.
+TEST(Startup, AccountSetFilesWithoutRowsAndRowsWithoutFiles)
+{
+    TempDataRoot root;
+    Connection(root.file(QStringLiteral("cwSys.mdb")))
+        .execScript(QStringLiteral("insert into ztGL (id, mc, dbname) values (1, '甲', 'cw1.mdb'), (2, '乙', 'cw2.mdb'), (4, '丁', 'cw4.mdb')"));
+    for (const char* name : {"cw1.mdb", "cw4.mdb", "cw7.mdb", "cwnew_AAAAAA.tmp"})
+        touch(root.file(QString::fromLatin1(name)));
+    QDir(root.path()).mkdir(QStringLiteral("cw2.mdb"));  // a folder is no database
+    const auto found = FindAccountSetFileProblems(session());
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->orphans, QStringList{QStringLiteral("cw7.mdb")});
+    EXPECT_EQ(found->missing, QStringList{QStringLiteral("乙 (cw2.mdb)")});
+    root.damage(QStringLiteral("cwSys.mdb"));
+    EXPECT_FALSE(FindAccountSetFileProblems(session()));
 }
 
 TEST(Startup, SelectAccountSetCopiesTheRowAndShowsThePeriods)
