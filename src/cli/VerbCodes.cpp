@@ -8,10 +8,13 @@ namespace korvel::cli {
 
 int verbCodes(const Invocation& inv)
 {
+    const QString usage = QStringLiteral("usage: korvel-cli codes TEXT [TEXT...]");
     if (inv.args.isEmpty()) {
-        printError(QStringLiteral("usage: korvel-cli codes TEXT [TEXT...]"));
+        printError(usage);
         return 1;
     }
+    if (!noUnknownArguments(optionsAmong(inv.args), usage))
+        return 1;
     const QStringList columns = {QStringLiteral("text"),           QStringLiteral("pinyin"),
                                  QStringLiteral("wubi"),           QStringLiteral("account_pinyin"),
                                  QStringLiteral("account_wubi"),   QStringLiteral("aux_pinyin"),

@@ -1,5 +1,6 @@
 // gen-book: a synthetic account set in the data root, for trials and benchmarks.
 #include "cli/Verbs.h"
+#include "frame/MyCheckInput.h"
 
 #include "database/Database.h"
 #include "devtools/SyntheticBook.h"
@@ -54,6 +55,9 @@ int verbGenBook(const Invocation& inv)
         printError(usage);
         return 1;
     }
+    const QString none = QStringLiteral("-1");
+    if (!CheckText(inv.s.prompt, QStringLiteral("账套名称"), name, KeyKind::Any, -1, -1, none, none))
+        return 1;
     o.lines = lines;
     o.accounts = static_cast<int>(std::clamp<qint64>(accounts, -1, 1 << 30));
     o.aux = static_cast<int>(std::clamp<qint64>(aux, -1, 1 << 30));

@@ -14,7 +14,7 @@ int verbPresets(const Invocation& inv)
         printError(QStringLiteral("usage: korvel-cli presets [--all]"));
         return 1;
     }
-    if (!openInstallation(inv))
+    if (!openInstallation(inv, StartupMode::ReadOnly))
         return 1;
     const auto presets = LoadPresets(inv.s, all);
     if (!presets) {

@@ -39,15 +39,16 @@ int verbVerifyTotals(const Invocation& inv)
     QStringList args = inv.args;
     const bool repair = args.removeAll(QStringLiteral("--repair")) > 0;
     const QString user = takeOption(args, QStringLiteral("--user"));
-    if (!openInstallation(inv))
+    QStringList unknown = args;
+    takeOption(unknown, QStringLiteral("--set"));
+    takeOption(unknown, QStringLiteral("--db"));
+    if (!noUnknownArguments(unknown, QStringLiteral("usage: korvel-cli verify-totals (--set NAME | --db FILE) [--repair --user CODE]")))
+        return 1;
+    if (!openInstallation(inv, repair ? StartupMode::Writing : StartupMode::ReadOnly))
         return 1;
     const QString file = takeAccountSetFile(inv.s, args);
     if (file.isEmpty())
         return 1;
-    if (!args.isEmpty()) {
-        printError(QStringLiteral("usage: korvel-cli verify-totals (--set NAME | --db FILE) [--repair --user CODE]"));
-        return 1;
-    }
     // Rebuilding the totals is part of the voucher check's work: it needs that right.
     if (repair && !logInForChange(inv.s, user, 50, 57))
         return 1;

@@ -14,9 +14,9 @@
 
 namespace korvel::cli {
 
-bool openInstallation(const Invocation& inv)
+bool openInstallation(const Invocation& inv, StartupMode mode)
 {
-    return RunStartupChecks(inv.s, QDir(inv.root).absolutePath());
+    return RunStartupChecks(inv.s, QDir(inv.root).absolutePath(), mode);
 }
 
 bool logInForChange(const Session& s, const QString& user, int parentRight, int entryRight)
@@ -37,6 +37,21 @@ bool logInForChange(const Session& s, const QString& user, int parentRight, int 
         return false;
     LogIn(s, *checked);
     return CheckRight(s, parentRight, entryRight);
+}
+
+bool noUnknownArguments(const QStringList& left, const QString& usage)
+{
+    if (left.isEmpty())
+        return true;
+    printError(QStringLiteral("unknown argument: ") + left.first());
+    printError(usage);
+    return false;
+}
+
+QStringList optionsAmong(QStringList args)
+{
+    args.removeIf([](const QString& a) { return !a.startsWith(QLatin1String("--")); });
+    return args;
 }
 
 QString takeOption(QStringList& args, const QString& name)
@@ -65,9 +80,13 @@ QString takeAccountSetFile(const Session& s, QStringList& args)
         return QString();
     }
     DatasetVar registry;
+    DbFailure failure = DbFailure::Other;
     if (!OpenQuery(registry, s.app.systemDb(), QStringLiteral("select dbname from ztGL where trim(mc) = ?1"),
-                   {set.trimmed()})
-        || registry->isEmpty()) {
+                   {set.trimmed()}, &failure)) {
+        printError(DbFailureText(s.app.systemDb(), failure));
+        return QString();
+    }
+    if (registry->isEmpty()) {
         printError(QStringLiteral("no account set named ") + set);
         return QString();
     }
@@ -79,6 +98,8 @@ QString takeAccountSetFile(const Session& s, QStringList& args)
 
 int verbCheck(const Invocation& inv)
 {
+    if (!noUnknownArguments(inv.args, QStringLiteral("usage: korvel-cli check")))
+        return 1;
     const Session& s = inv.s;
     // The steps one by one, so that each finding is printed; messages go to stderr.
     SetExeFolder(s, QDir(inv.root).absolutePath());
@@ -93,14 +114,14 @@ int verbCheck(const Invocation& inv)
         found << qMakePair(QStringLiteral("data_root"), QVariant(ctx.dataRoot));
         const bool nameOk = CheckFolderName(s, ctx.dataRoot);
         found << qMakePair(QStringLiteral("folder_name"), QVariant(nameOk ? QStringLiteral("ok") : QStringLiteral("refused")));
-        const bool dbs = nameOk && CheckSystemDatabases(s);
-        found << qMakePair(QStringLiteral("system_databases"), QVariant(dbs ? QStringLiteral("ok") : QStringLiteral("missing")));
+        QString databases = QStringLiteral("not checked");
+        const bool dbs = nameOk && CheckSystemDatabases(s, &databases);
+        found << qMakePair(QStringLiteral("system_databases"), QVariant(databases));
         ok = nameOk && dbs;
     }
     if (ok) {
-        const bool current = UpgradeCheck(s);
+        const bool current = UpgradeCheck(s, StartupMode::ReadOnly);
         found << qMakePair(QStringLiteral("data_current"), QVariant(current ? QStringLiteral("yes") : QStringLiteral("no")));
-        MoveReportFiles(s);
         ResolveReportRoot(s);
         found << qMakePair(QStringLiteral("report_root"), QVariant(ctx.reportRoot));
         found << qMakePair(QStringLiteral("account_set_files"), QVariant(CountAccountSetFiles(s)));
@@ -121,9 +142,12 @@ int verbCheck(const Invocation& inv)
 
 int verbAccountSets(const Invocation& inv)
 {
-    if (!openInstallation(inv))
+    QStringList args = inv.args;
+    const bool includePaused = args.removeAll(QStringLiteral("--include-paused")) > 0;
+    if (!noUnknownArguments(args, QStringLiteral("usage: korvel-cli account-sets [--include-paused]")))
         return 1;
-    const bool includePaused = inv.args.contains(QStringLiteral("--include-paused"));
+    if (!openInstallation(inv, StartupMode::ReadOnly))
+        return 1;
     DatasetVar registry;
     QStringList names;
     // No account set is an empty list (the picker's note goes to stderr); an unreadable registry fails.
@@ -150,19 +174,27 @@ namespace korvel::cli {
 
 int verbQuery(const Invocation& inv)
 {
-    if (!openInstallation(inv))
-        return 1;
+    const QString usage = QStringLiteral("usage: korvel-cli query NAME [VALUES…] (--set NAME | --db FILE)");
     QStringList args = inv.args;
+    // Values are positional; what looks like an option and is neither --set nor --db is unknown.
+    QStringList options = args;
+    takeOption(options, QStringLiteral("--set"));
+    takeOption(options, QStringLiteral("--db"));
+    if (!noUnknownArguments(optionsAmong(options), usage))
+        return 1;
+    if (!openInstallation(inv, StartupMode::ReadOnly))
+        return 1;
     const QString file = takeAccountSetFile(inv.s, args);
     if (file.isEmpty())
         return 1;
     if (args.isEmpty()) {
-        printError(QStringLiteral("usage: korvel-cli query NAME [VALUES…] (--set NAME | --db FILE)"));
+        printError(usage);
         return 1;
     }
     const QString name = args.takeFirst();
-    if (!ObjectExists(file, name, ObjectKind::StoredQuery)) {
-        printError(QStringLiteral("no stored query named ") + name);
+    std::optional<DbFailure> failure;
+    if (!ObjectExists(file, name, ObjectKind::StoredQuery, &failure)) {
+        printError(failure ? DbFailureText(file, *failure) : QStringLiteral("no stored query named ") + name);
         return 1;
     }
     // Values go in as text, as the windows pass them; the queries read years and months as numbers.

@@ -2,6 +2,7 @@
 // The verbs of korvel-cli. Each returns the exit status: 0 success, 1 failure (message on stderr).
 #include "cli/CliOutput.h"
 #include "foundation/AppContext.h"
+#include "frame/Startup.h"
 
 #include <QStringList>
 
@@ -14,8 +15,14 @@ struct Invocation {
     Output out;
 };
 
-// Opens the installation the way the program starts: false when it cannot be used.
-bool openInstallation(const Invocation& inv);
+// Opens the installation the way the program starts: false when it cannot be used. Verbs that
+// only read open it ReadOnly, so that no file changes.
+bool openInstallation(const Invocation& inv, StartupMode mode = StartupMode::Writing);
+// True when nothing is left of args once the verb has taken what it knows; otherwise says the
+// first unknown argument and the verb's usage.
+bool noUnknownArguments(const QStringList& left, const QString& usage);
+// The arguments that look like options ("--…"), for verbs whose other arguments are free texts.
+QStringList optionsAmong(QStringList args);
 // Takes "--NAME VALUE" out of args; empty when absent.
 QString takeOption(QStringList& args, const QString& name);
 // Logs the operator in for a verb that changes data: his password is read from stdin when he

@@ -12,7 +12,8 @@ namespace {
 
 [[noreturn]] void fail(sqlite3* db, const QString& what)
 {
-    throw DbError((what + QStringLiteral(": ") + QString::fromUtf8(sqlite3_errmsg(db))).toStdString());
+    throw DbError((what + QStringLiteral(": ") + QString::fromUtf8(sqlite3_errmsg(db))).toStdString(),
+                  FailureOfCode(sqlite3_extended_errcode(db)));
 }
 
 Connection::OpenedHook& openedHook()
@@ -22,6 +23,20 @@ Connection::OpenedHook& openedHook()
 }
 
 } // namespace
+
+DbFailure FailureOfCode(int sqliteCode)
+{
+    switch (sqliteCode & 0xff) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return DbFailure::Busy;
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+        return DbFailure::Damaged;
+    default:
+        return DbFailure::Other;
+    }
+}
 
 void Connection::setOpenedHook(OpenedHook hook) { openedHook() = hook; }
 
@@ -44,7 +59,7 @@ Connection::Connection(const QString& path, int flags)
             + QString::fromUtf8(db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc));
         sqlite3_close(db_);
         db_ = nullptr;
-        throw DbError(msg.toStdString());
+        throw DbError(msg.toStdString(), FailureOfCode(rc));
     }
     try {
         sqlite3_busy_timeout(db_, 5000);
@@ -65,7 +80,8 @@ Connection::Connection(const QString& path, int flags)
         sqlite3_close(db_);
         db_ = nullptr;
         throw DbError((QStringLiteral("cannot open ") + path + QStringLiteral(": ") + QString::fromUtf8(e.what()))
-                          .toStdString());
+                          .toStdString(),
+                      e.kind);
     }
 }
 
@@ -82,10 +98,10 @@ int Connection::exec(const QString& sql, const Params& params)
 void Connection::execScript(const QString& sql)
 {
     char* err = nullptr;
-    if (sqlite3_exec(db_, sql.toUtf8().constData(), nullptr, nullptr, &err) != SQLITE_OK) {
+    if (const int rc = sqlite3_exec(db_, sql.toUtf8().constData(), nullptr, nullptr, &err); rc != SQLITE_OK) {
         const QString msg = QString::fromUtf8(err);
         sqlite3_free(err);
-        throw DbError(msg.toStdString());
+        throw DbError(msg.toStdString(), FailureOfCode(rc));
     }
 }
 

@@ -13,9 +13,22 @@ struct sqlite3_stmt;
 
 namespace korvel {
 
+// Why a database could not be used, as far as the user must be told: another program holds it
+// (still locked after the busy timeout), its file is damaged or no database, or it is a database
+// but not of the kind asked for.
+enum class DbFailure { Other, Busy, Damaged, NotAccountSet };
+
 struct DbError : std::runtime_error {
-    using std::runtime_error::runtime_error;
+    explicit DbError(const std::string& what, DbFailure kind = DbFailure::Other)
+        : std::runtime_error(what)
+        , kind(kind)
+    {
+    }
+    DbFailure kind;
 };
+
+// The failure an SQLite result code stands for.
+DbFailure FailureOfCode(int sqliteCode);
 
 // Positional values: numbers (int, qlonglong, double, bool) bind as numbers, strings as text,
 // a null QVariant as NULL.

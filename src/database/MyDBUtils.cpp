@@ -94,13 +94,15 @@ std::optional<qint64> CountRecords(const QString& file, const QString& statement
     }
 }
 
-bool OpenQuery(DatasetVar& var, const QString& file, const QString& statement, const Params& params)
+bool OpenQuery(DatasetVar& var, const QString& file, const QString& statement, const Params& params, DbFailure* failure)
 {
     var.reset();
     try {
         var = std::make_unique<Dataset>(file, statement, params);
         return true;
-    } catch (const DbError&) {
+    } catch (const DbError& e) {
+        if (failure)
+            *failure = e.kind;
         return false;
     }
 }
@@ -154,7 +156,7 @@ bool FieldExists(ConnectionVar& var, const QString& file, const QString& table, 
     }
 }
 
-bool ObjectExists(const QString& file, const QString& name, ObjectKind kind)
+bool ObjectExists(const QString& file, const QString& name, ObjectKind kind, std::optional<DbFailure>* failure)
 {
     try {
         Connection c(file);
@@ -170,13 +172,46 @@ bool ObjectExists(const QString& file, const QString& name, ObjectKind kind)
             return false;
         if (!c.scalar(views, {name}).isNull())
             return true;
-        if (!tableOn(c, QString::fromLatin1(kQueryCatalogue)))
+        if (!tableOn(c, QString::fromLatin1(kQueryCatalogue))) {
+            if (failure && kind == ObjectKind::StoredQuery)
+                *failure = DbFailure::NotAccountSet;
             return false;
+        }
         return !c.scalar(QStringLiteral("SELECT 1 FROM %1 WHERE name=?1").arg(QString::fromLatin1(kQueryCatalogue)),
                          {name})
                     .isNull();
-    } catch (const DbError&) {
+    } catch (const DbError& e) {
+        if (failure)
+            *failure = e.kind;
         return false;
+    }
+}
+
+QString DbFailureText(const QString& file, DbFailure kind)
+{
+    const QString name = QFileInfo(file).fileName();
+    switch (kind) {
+    case DbFailure::Busy:
+        return QStringLiteral("数据库 ") + name + QStringLiteral(" 正被其他程序使用(busy)，请稍后再试！");
+    case DbFailure::Damaged:
+        return QStringLiteral("数据库 ") + name + QStringLiteral(" 已损坏(damaged)！");
+    case DbFailure::NotAccountSet:
+        return QStringLiteral("文件 ") + name + QStringLiteral(" 不是账套数据库(not an account-set database)！");
+    case DbFailure::Other:
+        break;
+    }
+    return QStringLiteral("无法读取数据库 ") + name + QStringLiteral("！");
+}
+
+std::optional<DbFailure> DatabaseProblem(const QString& file)
+{
+    try {
+        Connection c(file);
+        if (c.scalar(QStringLiteral("PRAGMA quick_check")).toString() != QLatin1String("ok"))
+            return DbFailure::Damaged;
+        return std::nullopt;
+    } catch (const DbError& e) {
+        return e.kind;
     }
 }
 
@@ -225,8 +260,10 @@ bool LoadAccountSetPicker(DatasetVar& var, QStringList& names, bool includePause
     const QString sql = includePaused
         ? QStringLiteral("select * from ztGL where (not IsSelect) order by xh,id")
         : QStringLiteral("select * from ztGL where (not IsSelect) and (not pause) order by xh,id");
-    if (!OpenQuery(var, systemDb, sql)) {
-        ShowMessage(prompt, kRegistryUnreadable);
+    DbFailure failure = DbFailure::Other;
+    if (!OpenQuery(var, systemDb, sql, {}, &failure)) {
+        ShowMessage(prompt, failure == DbFailure::Other ? kRegistryUnreadable
+                                                        : kRegistryUnreadable + QLatin1Char('\n') + DbFailureText(systemDb, failure));
         return false;
     }
     if (!var->isEmpty()) {

@@ -35,8 +35,10 @@ bool ExecuteBatch(const QString& file, const QStringList& statements, Prompt& pr
 std::optional<qint64> CountRecords(const QString& file, const QString& statement,
                                    const Params& params = {});
 
-// Replaces what the variable holds by the rows of the statement; false (no message) on failure.
-bool OpenQuery(DatasetVar& var, const QString& file, const QString& statement, const Params& params = {});
+// Replaces what the variable holds by the rows of the statement; false (no message) on failure,
+// with its kind in failure when given.
+bool OpenQuery(DatasetVar& var, const QString& file, const QString& statement, const Params& params = {},
+               DbFailure* failure = nullptr);
 void CloseQuery(DatasetVar& var, bool destroy);
 
 // Catalogue look-ups; names compare without regard to case.
@@ -44,7 +46,14 @@ bool TableExists(const QString& file, const QString& table);
 bool TableExistsOn(ConnectionVar& var, const QString& file, const QString& table);
 bool FieldExists(ConnectionVar& var, const QString& file, const QString& table, const QString& field);
 enum class ObjectKind { Table = 0, StoredQuery = 1, Any = 2 };
-bool ObjectExists(const QString& file, const QString& name, ObjectKind kind);
+// False also when the file cannot be read, or holds no stored queries at all when one is asked
+// for; failure, when given, then says which, and stays empty when the name is simply not there.
+bool ObjectExists(const QString& file, const QString& name, ObjectKind kind, std::optional<DbFailure>* failure = nullptr);
+
+// How a database that cannot be used is said, naming its file.
+QString DbFailureText(const QString& file, DbFailure kind);
+// Nothing when the file opens and PRAGMA quick_check finds it sound; otherwise why it cannot be used.
+std::optional<DbFailure> DatabaseProblem(const QString& file);
 
 // Compacts into a work copy, checks it, and puts it in place of the file in one rename. Tells the
 // outcome when given a prompt.
@@ -56,7 +65,7 @@ bool AccountSetDbExists(const QString& path, Prompt* prompt);
 // Fills names with the account sets of the registry (cwSys.mdb, at systemDb) for a picker, keeping
 // the registry rows open in var. Hidden sets are never listed, paused ones only with includePaused.
 // False, with a message, when there is none to pick; a registry that cannot be read is said to be
-// so and leaves var empty.
+// so (and whether it is busy or damaged) and leaves var empty.
 bool LoadAccountSetPicker(DatasetVar& var, QStringList& names, bool includePaused, const QString& systemDb,
                           Prompt& prompt);
 inline const QString kRegistryUnreadable = QStringLiteral("无法读取账套数据(cwSys.mdb)！");

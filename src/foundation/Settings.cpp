@@ -11,31 +11,66 @@ namespace korvel {
 
 namespace {
 
-// The file is handled as lines, kept as written, so that a write changes only the line concerned.
-QStringList readLines(const QString& file)
+// The file is handled as lines of bytes, each with its own line end, so that a write changes only
+// the line concerned and leaves every other byte as it was, whatever its encoding. Lines are
+// decoded only to compare section and key names.
+QList<QByteArray> readRawLines(const QString& file)
 {
     QFile f(file);
     if (!f.open(QIODevice::ReadOnly))
         return {};
-    QString text = QString::fromUtf8(f.readAll());
-    if (text.startsWith(QChar(0xFEFF)))
-        text.remove(0, 1);
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    QStringList lines = text.split(QLatin1Char('\n'));
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();
+    const QByteArray data = f.readAll();
+    QList<QByteArray> lines;
+    qsizetype from = 0;
+    while (from < data.size()) {
+        const qsizetype nl = data.indexOf('\n', from);
+        const qsizetype to = nl < 0 ? data.size() : nl + 1;
+        lines << data.mid(from, to - from);
+        from = to;
+    }
     return lines;
 }
 
-bool writeLines(const QString& file, const QStringList& lines)
+QString textOf(QByteArray raw)
+{
+    if (raw.startsWith("\xEF\xBB\xBF"))
+        raw.remove(0, 3);
+    while (raw.endsWith('\n') || raw.endsWith('\r'))
+        raw.chop(1);
+    return QString::fromUtf8(raw);
+}
+
+QStringList textsOf(const QList<QByteArray>& raw)
+{
+    QStringList lines;
+    for (const QByteArray& r : raw)
+        lines << textOf(r);
+    return lines;
+}
+
+QStringList readLines(const QString& file) { return textsOf(readRawLines(file)); }
+
+// New lines end as the file's first line does.
+QByteArray lineEndOf(const QList<QByteArray>& raw)
+{
+    return !raw.isEmpty() && raw.first().endsWith("\r\n") ? QByteArrayLiteral("\r\n") : QByteArrayLiteral("\n");
+}
+
+// Inserts a line of text before line at; a last line without its line end gets one first.
+void insertLine(QList<QByteArray>& raw, qsizetype at, const QString& text)
+{
+    const QByteArray eol = lineEndOf(raw);
+    if (at > 0 && !raw[at - 1].endsWith('\n'))
+        raw[at - 1] += eol;
+    raw.insert(at, text.toUtf8() + eol);
+}
+
+bool writeLines(const QString& file, const QList<QByteArray>& raw)
 {
     QSaveFile f(file);
     if (!f.open(QIODevice::WriteOnly))
         return false;
-    QByteArray data;
-    for (const QString& l : lines)
-        data += l.toUtf8() + '\n';
-    f.write(data);
+    f.write(raw.join());
     return f.commit();
 }
 
@@ -105,23 +140,27 @@ QString ReadSetting(const QString& file, const QString& section, const QString& 
 bool WriteSetting(const QString& file, const QString& section, const QString& key,
                   const QString& value)
 {
-    QStringList lines = readLines(file);
+    QList<QByteArray> raw = readRawLines(file);
+    const QStringList lines = textsOf(raw);
     const auto [i, end] = findKey(lines, section, key);
     const QString line = key + QLatin1Char('=') + value;
     if (i >= 0) {
-        lines[i] = line;
+        const QByteArray& old = raw[i];
+        const QByteArray eol = old.endsWith("\r\n") ? QByteArrayLiteral("\r\n") : old.endsWith('\n') ? QByteArrayLiteral("\n") : QByteArray();
+        raw[i] = line.toUtf8() + eol;
     } else if (end >= 0) {
         // Append after the section's last non-blank line.
         int at = end;
         while (at > 0 && lines[at - 1].trimmed().isEmpty() && sectionOf(lines[at - 1]).isNull())
             --at;
-        lines.insert(at, line);
+        insertLine(raw, at, line);
     } else {
         if (!lines.isEmpty() && !lines.last().trimmed().isEmpty())
-            lines << QString();
-        lines << QLatin1Char('[') + section + QLatin1Char(']') << line;
+            insertLine(raw, raw.size(), QString());
+        insertLine(raw, raw.size(), QLatin1Char('[') + section + QLatin1Char(']'));
+        insertLine(raw, raw.size(), line);
     }
-    return writeLines(file, lines);
+    return writeLines(file, raw);
 }
 
 bool SettingExists(const QString& file, const QString& section, const QString& key)
@@ -131,12 +170,12 @@ bool SettingExists(const QString& file, const QString& section, const QString& k
 
 bool DeleteSetting(const QString& file, const QString& section, const QString& key)
 {
-    QStringList lines = readLines(file);
-    const int i = findKey(lines, section, key).keyLine;
+    QList<QByteArray> raw = readRawLines(file);
+    const int i = findKey(textsOf(raw), section, key).keyLine;
     if (i < 0)
         return true;
-    lines.removeAt(i);
-    return writeLines(file, lines);
+    raw.removeAt(i);
+    return writeLines(file, raw);
 }
 
 bool RunParamOn(const QString& file, const QString& key)

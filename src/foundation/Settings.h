@@ -1,7 +1,8 @@
 #pragma once
 // cw.ini helpers. Each call opens the file, does one thing and closes it again: no settings
 // object is kept, so every reader sees what was last written. Sections and keys match without
-// regard to case; every value is a string; the file is UTF-8.
+// regard to case; every value is a string; what is written is UTF-8, and a write leaves every
+// line it does not change byte for byte as it was.
 #include <QString>
 
 namespace korvel {

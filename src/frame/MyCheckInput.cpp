@@ -5,6 +5,7 @@
 #include "foundation/Rounding.h"
 
 #include <QRegularExpression>
+#include <algorithm>
 #include <charconv>
 #include <optional>
 
@@ -74,9 +75,21 @@ bool FilterNumberKey(const QString& text, int caret, int selectionLength, int de
     return true;
 }
 
+bool IsPlainText(const QString& value)
+{
+    // U+FFFD is what undecodable bytes (invalid UTF-8 on a command line) become.
+    return std::none_of(value.begin(), value.end(), [](QChar c) {
+        return c.unicode() < 0x20 || c.unicode() == 0x7f || c == QChar::ReplacementCharacter || c.isSurrogate();
+    });
+}
+
 bool CheckText(Prompt& prompt, const QString& label, const QString& value, KeyKind kind, int minLength, int maxLength,
                const QString& lowest, const QString& highest)
 {
+    if (!IsPlainText(value)) {
+        say(prompt, label, label + QStringLiteral("含有控制字符或无效字符，请检查!"));
+        return false;
+    }
     for (const QChar c : value) {
         if (kind == KeyKind::DigitsAndLetters && !isDigit(c) && !isLetter(c)) {
             say(prompt, label, label + QStringLiteral("只能输入字母或数字!"));

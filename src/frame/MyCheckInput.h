@@ -21,6 +21,9 @@ bool FilterKey(const QString& text, int caret, int selectionLength, KeyKind kind
 // True when the key may be typed into a number field with `decimals` places (0: no limit).
 bool FilterNumberKey(const QString& text, int caret, int selectionLength, int decimals, NumberKind kind, QChar key);
 
+// False when the text holds a control character (U+0000 to U+001F, U+007F) or a character that
+// stands for undecodable input; every text check refuses such a text.
+bool IsPlainText(const QString& value);
 bool CheckText(Prompt& prompt, const QString& label, const QString& value, KeyKind kind, int minLength, int maxLength,
                const QString& lowest, const QString& highest);
 bool CheckTextRange(Prompt& prompt, const QString& label, const QString& value, int minLength, int maxLength, const QString& lowest,

@@ -2,6 +2,7 @@
 
 #include "foundation/AppContext.h"
 #include "foundation/Prompt.h"
+#include "frame/MyCheckInput.h"
 #include "frame/Rights.h"
 #include "database/MyDBUtils.h"
 
@@ -63,18 +64,18 @@ QString NormalizeOperatorText(const QString& typed) { return typed.trimmed().toL
 
 QString NormalizePassword(const QString& typed) { return NormalizeOperatorText(typed).left(10); }
 
-QString HashPassword(const QString& normalized)
+std::optional<QString> HashPassword(const QString& normalized)
 {
     if (normalized.isEmpty())
         return QString();
     if (sodium_init() < 0)
-        return QString();
+        return std::nullopt;
     const QByteArray pw = normalized.toUtf8();
     char out[crypto_pwhash_STRBYTES];
     if (crypto_pwhash_str(out, pw.constData(), pw.size(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
                           crypto_pwhash_MEMLIMIT_INTERACTIVE)
         != 0)
-        return QString();
+        return std::nullopt;
     return QString::fromLatin1(out);
 }
 
@@ -126,12 +127,29 @@ void LogIn(const Session& s, const Operator& op)
     ctx.userRights = op.qx;
 }
 
-bool ChangePassword(const Session& s, const QString& code, const QString& newPassword)
+namespace {
+
+// The one rule for every password that is stored: an empty one stays empty, any other must come
+// back from the hasher as a non-empty hash.
+std::optional<QString> storedPassword(const QString& typed, PasswordHasher hash)
 {
-    const QString hash = HashPassword(NormalizePassword(newPassword));
-    if (hash.isEmpty() && !NormalizePassword(newPassword).isEmpty())
+    const QString normalized = NormalizePassword(typed);
+    if (normalized.isEmpty())
+        return QString();
+    const auto h = hash(normalized);
+    if (!h || h->isEmpty())
+        return std::nullopt;
+    return h;
+}
+
+} // namespace
+
+bool ChangePassword(const Session& s, const QString& code, const QString& newPassword, PasswordHasher hash)
+{
+    const auto mm = storedPassword(newPassword, hash);
+    if (!mm)
         return false;
-    return ExecuteCommand(s.app.systemDb(), QStringLiteral("update urGL set mm = ?1 where lower(trim(bh)) = ?2"), {hash, NormalizeOperatorText(code)});
+    return ExecuteCommand(s.app.systemDb(), QStringLiteral("update urGL set mm = ?1 where lower(trim(bh)) = ?2"), {*mm, NormalizeOperatorText(code)});
 }
 
 bool MayManageOperators(const Session& s, const QString& code, const QString& password)
@@ -158,7 +176,7 @@ bool MayManageOperators(const Session& s, const QString& code, const QString& pa
 }
 
 bool SaveOperator(const Session& s, const QString& originalCode, const QString& code, const QString& name, const QString& password,
-                  const QString& passwordAgain, bool isAdmin)
+                  const QString& passwordAgain, bool isAdmin, PasswordHasher hash)
 {
     const QString bh = NormalizeOperatorText(code);
     const QString mc = NormalizeOperatorText(name);
@@ -167,6 +185,10 @@ bool SaveOperator(const Session& s, const QString& originalCode, const QString& 
         ShowMessage(s.prompt, QStringLiteral("代号与名称必须输入"));
         return false;
     }
+    const QString none = QStringLiteral("-1");
+    if (!CheckText(s.prompt, QStringLiteral("代号"), bh, KeyKind::Any, -1, -1, none, none)
+        || !CheckText(s.prompt, QStringLiteral("名称"), mc, KeyKind::Any, -1, -1, none, none))
+        return false;
     if (adding && NormalizePassword(password) != NormalizePassword(passwordAgain)) {
         ShowMessage(s.prompt, QStringLiteral("两次密码不符"));
         return false;
@@ -194,9 +216,14 @@ bool SaveOperator(const Session& s, const QString& originalCode, const QString& 
     const int admins = static_cast<int>(std::count_if(ops.begin(), ops.end(), [](const Operator& o) { return o.isAdmin; }));
     if (ops.empty() || (self && self->isAdmin && admins <= 1))
         isAdmin = true;
+    const auto mm = adding ? storedPassword(password, hash) : std::optional<QString>(QString());
+    if (!mm) {
+        ShowMessage(s.prompt, QStringLiteral("保存失败！密码无法加密。"));
+        return false;
+    }
     const bool saved = adding
         ? ExecuteCommand(s.app.systemDb(), QStringLiteral("insert into urGL (bh, mc, mm, IsAdmin, qx) values (?1, ?2, ?3, ?4, '')"),
-                         {bh, mc, HashPassword(NormalizePassword(password)), isAdmin})
+                         {bh, mc, *mm, isAdmin})
         : ExecuteCommand(s.app.systemDb(), QStringLiteral("update urGL set bh = ?1, mc = ?2, IsAdmin = ?3 where lower(trim(bh)) = ?4"),
                          {bh, mc, isAdmin, self->bh});
     if (!saved)

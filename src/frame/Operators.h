@@ -33,7 +33,10 @@ std::optional<Operator> FindOperator(const std::vector<Operator>& ops, const QSt
 QString NormalizeOperatorText(const QString& typed);
 // A password as it is compared: trimmed, lower-cased, at most 10 characters.
 QString NormalizePassword(const QString& typed);
-QString HashPassword(const QString& normalized);
+// What is stored for a normalized password: its hash, or empty for an empty password; nothing
+// when hashing fails, so that a failure never stores a password that anyone could log in with.
+std::optional<QString> HashPassword(const QString& normalized);
+using PasswordHasher = std::optional<QString> (*)(const QString& normalized);
 bool PasswordMatches(const QString& hash, const QString& normalized);
 
 // Checks a login in the order users are told about: no operators, no code, unknown code, wrong
@@ -42,7 +45,8 @@ std::optional<Operator> CheckLogin(const Session& s, const QString& code, const 
 // Makes the operator the logged-in one.
 void LogIn(const Session& s, const Operator& op);
 
-bool ChangePassword(const Session& s, const QString& code, const QString& newPassword);
+// False, storing nothing, when the password cannot be hashed or stored.
+bool ChangePassword(const Session& s, const QString& code, const QString& newPassword, PasswordHasher hash = HashPassword);
 
 // Whether operator management may open for what is typed in the login dialog: freely while at
 // most one operator exists and nobody has a password; otherwise only for an administrator who
@@ -51,9 +55,10 @@ bool MayManageOperators(const Session& s, const QString& code, const QString& pa
 
 // Adds (originalCode empty) or modifies an operator. Shows the refusal and returns false when
 // the input cannot be saved. The first operator is always an administrator, and so is the only
-// one left. A name that already stands as maker on vouchers is not changed.
+// one left. A name that already stands as maker on vouchers is not changed. A password that cannot
+// be hashed saves nothing.
 bool SaveOperator(const Session& s, const QString& originalCode, const QString& code, const QString& name, const QString& password,
-                  const QString& passwordAgain, bool isAdmin);
+                  const QString& passwordAgain, bool isAdmin, PasswordHasher hash = HashPassword);
 // Asks first; refuses the last administrator and the operator logged in.
 bool DeleteOperator(const Session& s, const QString& code);
 bool SaveRights(const Session& s, const QString& code, const QString& rights);

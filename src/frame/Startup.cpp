@@ -90,7 +90,7 @@ bool CheckFolderName(const Session& s, const QString& folder)
     return true;
 }
 
-bool CheckSystemDatabases(const Session& s)
+bool CheckSystemDatabases(const Session& s, QString* finding)
 {
     const QString root = s.app.dataRoot;
     for (const QString& name : kSystemDatabases) {
@@ -98,28 +98,46 @@ bool CheckSystemDatabases(const Session& s)
             continue;
         ShowMessage(s.prompt, QStringLiteral("系统运行所必须的文件丢失，请确保\n\n文件夹 ") + root + QStringLiteral(" 下存在以下全部文件：")
                     + "\n" + "\n" + QStringLiteral("cwFrm.mdb、cwSys.mdb、cwWrk.mdb"));
+        if (finding)
+            *finding = QStringLiteral("missing: ") + name;
         return false;
     }
+    for (const QString& name : kSystemDatabases) {
+        const auto problem = DatabaseProblem(root + name);
+        if (!problem)
+            continue;
+        ShowMessage(s.prompt, QStringLiteral("系统数据库无法使用：\n\n") + DbFailureText(root + name, *problem)
+                    + QStringLiteral("\n\n文件：") + root + name);
+        if (finding)
+            *finding = (*problem == DbFailure::Busy    ? QStringLiteral("busy: ")
+                        : *problem == DbFailure::Damaged ? QStringLiteral("damaged: ")
+                                                         : QStringLiteral("unreadable: "))
+                + name;
+        return false;
+    }
+    if (finding)
+        *finding = QStringLiteral("ok");
     return true;
 }
 
-bool UpgradeCheck(const Session& s)
+bool UpgradeCheck(const Session& s, StartupMode mode)
 {
     const QString ini = s.app.settingsFile();
     const QString upgrade = ReadSetting(ini, QStringLiteral("general"), QStringLiteral("upgrade"), QStringLiteral("0")).trimmed();
     const QString ver = ReadSetting(ini, QStringLiteral("general"), QStringLiteral("ver"), QStringLiteral("0")).trimmed();
     if (upgrade == QLatin1String("0") && ver == QLatin1String("82"))
         return true;
-    if (!ObjectExists(QStringLiteral("cwWrk.mdb"), QStringLiteral("kmj8"), ObjectKind::StoredQuery)) {
+    if (!ObjectExists(s.app.blankDb(), QStringLiteral("kmj8"), ObjectKind::StoredQuery)) {
         ShowMessage(s.prompt, QStringLiteral("您的系统数据[cwWrk.mdb]不正确（可能是由不正确的升级导致的），\r\r处理方法：\r\r"
                                    "先用新版本再次升级（将自动解决该问题）。\r然后再运行财务软件。"));
         return false;
     }
-    const auto sets = CountRecords(QStringLiteral("cwSys.mdb"), QStringLiteral("select id from ztGL"));
+    const auto sets = CountRecords(s.app.systemDb(), QStringLiteral("select id from ztGL"));
     if (!sets)
         return false;
     if (*sets == 0) {
-        DeleteSetting(ini, QStringLiteral("general"), QStringLiteral("upgrade"));
+        if (mode == StartupMode::Writing)
+            DeleteSetting(ini, QStringLiteral("general"), QStringLiteral("upgrade"));
         return true;
     }
     // Upgrading the data of existing account sets is not part of this version: say so rather
@@ -153,7 +171,7 @@ void ResolveReportRoot(const Session& s)
         ctx.reportRoot = ctx.dataRoot + QStringLiteral("报表/");
 }
 
-bool RunStartupChecks(const Session& s, const QString& exeFolder)
+bool RunStartupChecks(const Session& s, const QString& exeFolder, StartupMode mode)
 {
     SetExeFolder(s, exeFolder);
     if (!CheckSettingsFile(s))
@@ -161,10 +179,12 @@ bool RunStartupChecks(const Session& s, const QString& exeFolder)
     LoadSettings(s);
     if (!CheckFolderName(s, s.app.dataRoot) || !CheckSystemDatabases(s))
         return false;
-    RemoveCreationLeftovers(s.app.dataRoot);
-    if (!UpgradeCheck(s))
+    if (mode == StartupMode::Writing)
+        RemoveCreationLeftovers(s.app.dataRoot);
+    if (!UpgradeCheck(s, mode))
         ShowMessage(s.prompt, QStringLiteral("系统有误(可能是由不正确的升级导致的)，请完整升级到最新版本！\n\n以下仍将进入系统，但某些地方可能无法正确运行！"));
-    MoveReportFiles(s);
+    if (mode == StartupMode::Writing)
+        MoveReportFiles(s);
     ResolveReportRoot(s);
     return true;
 }

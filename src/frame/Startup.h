@@ -19,17 +19,22 @@ void LoadSettings(const Session& s);
 bool CheckFolderName(const Session& s, const QString& folder);
 // The characters a data-root folder name must not hold, in the order they are tested.
 QString ForbiddenFolderCharacters();
-// False (with the message) when cwFrm.mdb, cwSys.mdb or cwWrk.mdb is missing from the data root.
-bool CheckSystemDatabases(const Session& s);
+// False (with the message naming the file) when cwFrm.mdb, cwSys.mdb or cwWrk.mdb is missing from
+// the data root, busy or fails PRAGMA quick_check. finding, when given, says "ok" or what was
+// found, e.g. "damaged: cwSys.mdb".
+bool CheckSystemDatabases(const Session& s, QString* finding = nullptr);
+// Whether start-up may write: the program marks data current in cw.ini and moves old report
+// workbooks; whatever only reads (korvel-cli check, listings, queries) leaves every file as it was.
+enum class StartupMode { Writing, ReadOnly };
 // Whether the data are current; false when an upgrade is needed and did not happen.
-bool UpgradeCheck(const Session& s);
+bool UpgradeCheck(const Session& s, StartupMode mode = StartupMode::Writing);
 // Moves report workbooks of older installations from the data root into its 报表 folder.
 void MoveReportFiles(const Session& s);
 void ResolveReportRoot(const Session& s);
 
-// Steps 2 to 9 of start-up, and the removal of what interrupted creations left: false when the
-// program must end.
-bool RunStartupChecks(const Session& s, const QString& exeFolder);
+// Steps 2 to 9 of start-up, and (when writing) the removal of what interrupted creations left:
+// false when the program must end.
+bool RunStartupChecks(const Session& s, const QString& exeFolder, StartupMode mode = StartupMode::Writing);
 
 // Number of account-set databases (cw*.mdb other than the three system databases) in the data root.
 int CountAccountSetFiles(const Session& s);

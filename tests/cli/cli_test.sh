@@ -25,6 +25,54 @@ printf '[general]\nver=82\n' > "$root/cw.ini"
 
 [ "$("$cli" --root "$root" --json account-sets 2>/dev/null | tr -d "[:space:]")" = "[]" ] || fail "account-sets on an empty registry"
 
+# What only reads writes nothing: a pending upgrade mark, a GBK comment and CRLF line ends stay.
+printf '[general]\r\n; \xd5\xcb\xcc\xd7\r\nver=82\r\nupgrade=1\r\n' > "$root/cw.ini"
+cp -p "$root/cw.ini" "$root/cw.ini.before"
+before=$(stat -c %y "$root/cw.ini")
+"$cli" --root "$root" check >/dev/null || fail "check with a pending upgrade mark"
+"$cli" --root "$root" account-sets >/dev/null 2>&1 || true
+cmp -s "$root/cw.ini" "$root/cw.ini.before" || fail "a read-only verb rewrote cw.ini"
+[ "$(stat -c %y "$root/cw.ini")" = "$before" ] || fail "a read-only verb touched cw.ini"
+printf '[general]\nver=82\n' > "$root/cw.ini"
+
+# A damaged system database fails the check, named.
+damaged=$(mktemp -d /tmp/korvelcli_XXXXXX)
+cp "$root"/cw.ini "$root"/cwSys.mdb "$root"/cwFrm.mdb "$root"/cwWrk.mdb "$damaged"/
+dd if=/dev/zero of="$damaged/cwSys.mdb" bs=4096 seek=2 count=1 conv=notrunc status=none
+if out=$("$cli" --root "$damaged" check 2>&1); then rm -rf "$damaged"; fail "check passed a zeroed page of cwSys.mdb"; fi
+rm -rf "$damaged"
+grep -q '^system_databases: damaged: cwSys.mdb$' <<<"$out" || fail "check on a damaged cwSys.mdb: $out"
+grep -q '已损坏' <<<"$out" || fail "check did not say cwSys.mdb is damaged: $out"
+
+# Every verb refuses what it does not know, with its usage.
+for args in "check extra" "account-sets --bogus" "presets --bogus" "codes 银行 --bogus" "query X --set 甲 --bogus" \
+            "verify-totals --set 甲 --bogus" "gen-book --lines 5 --bogus --user 1" "create-account-set --bogus"; do
+  # shellcheck disable=SC2086
+  if err=$("$cli" --root "$root" $args 2>&1 </dev/null); then fail "accepted: $args"; fi
+  grep -q 'usage: korvel-cli' <<<"$err" || fail "no usage for: $args: $err"
+done
+
+# Names with control characters or undecodable bytes are refused, and nothing is created.
+for name in "$(printf '甲\t公司')" "$(printf '甲\033[31m')" "$(printf '甲\xff\xfe')"; do
+  if err=$("$cli" --root "$root" create-account-set --name "$name" --unit 鹭江商贸公司 --start 2026-01 --user 1 2>&1 </dev/null); then
+    fail "create-account-set accepted a name with control characters"
+  fi
+  grep -q '账套名称含有控制字符或无效字符' <<<"$err" || fail "create-account-set: $err"
+  if err=$("$cli" --root "$root" gen-book --lines 10 --name "$name" --user 1 2>&1 </dev/null); then fail "gen-book accepted a bad name"; fi
+  grep -q '账套名称含有控制字符或无效字符' <<<"$err" || fail "gen-book: $err"
+done
+bad_unit="鹭江$(printf '\x7f')商贸公司"
+if err=$("$cli" --root "$root" create-account-set --name 新账套 --start 2026-01 --unit "$bad_unit" --user 1 2>&1 </dev/null); then
+  fail "create-account-set accepted a unit with DEL"
+fi
+grep -q '单位名称含有控制字符或无效字符' <<<"$err" || fail "create-account-set unit: $err"
+bad_person="张$(printf '\001')三"
+if err=$("$cli" --root "$root" create-account-set --name 新账套 --start 2026-01 --unit 鹭江商贸公司 --persons "$bad_person" --user 1 2>&1 </dev/null); then
+  fail "create-account-set accepted a person with a control character"
+fi
+grep -q '单位主管含有控制字符或无效字符' <<<"$err" || fail "create-account-set persons: $err"
+[ "$("$cli" --root "$root" --json account-sets 2>/dev/null | tr -d "[:space:]")" = "[]" ] || fail "a refused name was created"
+
 # Changing data needs an operator.
 if "$cli" --root "$root" gen-book --lines 200 --name 试账 >/dev/null 2>&1; then fail "gen-book without --user"; fi
 if "$cli" --root "$root" gen-book --lines 200 --name 试账 --user 9 >/dev/null 2>&1; then fail "gen-book by an unknown operator"; fi
@@ -34,6 +82,15 @@ rows=$("$cli" --root "$root" --json query Pzh_YMPzhSum --set 试账)
 grep -q '"pzhMax"' <<<"$rows" || fail "query: $rows"
 if "$cli" --root "$root" query NoSuchQuery --set 试账 >/dev/null 2>&1; then fail "unknown query accepted"; fi
 if "$cli" --root "$root" query Pzh_YMPzhSum --set 无此账套 >/dev/null 2>&1; then fail "unknown set accepted"; fi
+
+# An account-set database that is no database is said damaged, not a missing query.
+book2=$(mktemp /tmp/korvelcli_XXXXXX)
+gen_db="$root/$(/usr/bin/python3 -c 'import sqlite3,sys; print(sqlite3.connect(sys.argv[1]).execute("select dbname from ztGL where mc = ?", ("试账",)).fetchone()[0])' "$root/cwSys.mdb")"
+cp "$gen_db" "$book2"
+echo "just some text" > "$gen_db"
+if out=$("$cli" --root "$root" query JDY_YM_kmmx2 0 z 2024 6 --set 试账 2>&1); then fail "query on a text file"; fi
+cp "$book2" "$gen_db"; rm -f "$book2"
+grep -q '已损坏(damaged)' <<<"$out" || fail "query on a text file: $out"
 
 # verify-totals: clean after gen-book; a damaged year total is found, kept without an operator
 # and rebuilt with one.

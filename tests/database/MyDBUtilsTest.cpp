@@ -11,6 +11,7 @@
 using namespace korvel;
 using korvel::test::PromptGuard;
 using korvel::test::TempDataRoot;
+using korvel::test::copyPristine;
 
 namespace {
 
@@ -34,6 +35,15 @@ void registerSet(const QString& mc, const QString& xh, bool hidden, bool paused)
                            QStringLiteral("insert into ztGL (mc, xh, IsSelect, pause, dbname, beginYear, beginMonth, "
                                           "jzYear, jzMonth) values (?, ?, ?, ?, 'cw1.mdb', 2024, 7, 2024, 9)"),
                            {mc, xh, hidden, paused}));
+}
+
+// Overwrites one page with zeros, as a torn write leaves it; the file still opens.
+void zeroPage(const QString& file, int page)
+{
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(f.seek(qint64(page - 1) * 4096));
+    ASSERT_EQ(f.write(QByteArray(4096, '\0')), 4096);
 }
 
 } // namespace
@@ -160,7 +170,7 @@ TEST_F(DbUtils, AnUnreadableRegistryIsSaidSoNotShownEmpty)
         DatasetVar ds;
         QStringList names = {QStringLiteral("旧")};
         EXPECT_FALSE(LoadAccountSetPicker(ds, names, includePaused, root.file(QStringLiteral("cwSys.mdb")), *p));
-        EXPECT_EQ(p->messages, QStringList{kRegistryUnreadable});
+        EXPECT_EQ(p->messages, QStringList{kRegistryUnreadable + QStringLiteral("\n数据库 cwSys.mdb 已损坏(damaged)！")});
         EXPECT_FALSE(ds);
         EXPECT_TRUE(names.isEmpty());
     }
@@ -197,4 +207,50 @@ TEST_F(DbUtils, AccountSetDbExists)
     EXPECT_FALSE(AccountSetDbExists(root.file(QStringLiteral("cw9.mdb")), &*p));
     EXPECT_FALSE(AccountSetDbExists(QString(), nullptr));
     EXPECT_EQ(p->messages, QStringList{QStringLiteral("账套所对应的数据库不存在!")});
+}
+
+TEST_F(DbUtils, AFileThatCannotBeReadIsSaidAsSuch)
+{
+    copyPristine(QStringLiteral("cwSys.mdb"), root.file(QStringLiteral("zeroed.mdb")));
+    zeroPage(root.file(QStringLiteral("zeroed.mdb")), 3);
+    copyPristine(QStringLiteral("cwWrk.mdb"), root.file(QStringLiteral("text.mdb")));
+    root.damage(QStringLiteral("text.mdb"));
+    struct Case {
+        const char* file;
+        std::optional<DbFailure> problem;       // DatabaseProblem
+        std::optional<DbFailure> lookingForKmj8;  // ObjectExists of a stored query
+        const char* said;
+    };
+    const Case cases[] = {
+        {"cwWrk.mdb", std::nullopt, std::nullopt, nullptr},
+        {"t.mdb", std::nullopt, DbFailure::NotAccountSet, "文件 t.mdb 不是账套数据库(not an account-set database)！"},
+        {"text.mdb", DbFailure::Damaged, DbFailure::Damaged, "数据库 text.mdb 已损坏(damaged)！"},
+        {"zeroed.mdb", DbFailure::Damaged, DbFailure::NotAccountSet, "数据库 zeroed.mdb 已损坏(damaged)！"},
+        {"missing.mdb", DbFailure::Other, DbFailure::Other, "无法读取数据库 missing.mdb！"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const QString file = root.file(QString::fromLatin1(c.file));
+        EXPECT_EQ(DatabaseProblem(file), c.problem);
+        std::optional<DbFailure> failure;
+        EXPECT_FALSE(ObjectExists(file, QStringLiteral("kmj8_none"), ObjectKind::StoredQuery, &failure));
+        EXPECT_EQ(failure, c.lookingForKmj8);
+        if (const auto kind = c.problem ? c.problem : c.lookingForKmj8)
+            EXPECT_EQ(DbFailureText(file, *kind), QString::fromUtf8(c.said));
+    }
+}
+
+TEST_F(DbUtils, ARegistryLockedByAnotherProgramIsSaidBusyNotEmpty)
+{
+    registerSet(QStringLiteral("甲公司"), QStringLiteral("1"), false, false);
+    Connection other(root.file(QStringLiteral("cwSys.mdb")));
+    other.execScript(QStringLiteral("BEGIN EXCLUSIVE"));
+    PromptGuard p;
+    DatasetVar ds;
+    QStringList names;
+    // Waits out the busy timeout once.
+    EXPECT_FALSE(LoadAccountSetPicker(ds, names, true, root.file(QStringLiteral("cwSys.mdb")), *p));
+    EXPECT_EQ(p->messages, QStringList{kRegistryUnreadable + QStringLiteral("\n数据库 cwSys.mdb 正被其他程序使用(busy)，请稍后再试！")});
+    EXPECT_FALSE(ds);
+    EXPECT_TRUE(names.isEmpty());
 }

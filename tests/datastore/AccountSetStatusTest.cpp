@@ -125,5 +125,5 @@ TEST(AccountSetStatus, WindowSaysAnUnreadableRegistry)
     TfrmScZt w(session());
     EXPECT_EQ(w.grpZt->title(), kRegistryUnreadable);
     EXPECT_EQ(w.lstZt->count(), 0);
-    EXPECT_EQ(p->messages, QStringList{kRegistryUnreadable});
+    EXPECT_EQ(p->messages, QStringList{kRegistryUnreadable + QStringLiteral("\n数据库 cwSys.mdb 已损坏(damaged)！")});
 }

@@ -71,6 +71,34 @@ TEST(CheckInput, TextChecksWithTheStandardMessages)
                                         QStringLiteral("[月]越界，应小于：[8]！")}));
 }
 
+TEST(CheckInput, NamesWithControlCharactersOrUndecodableBytesAreRefused)
+{
+    const struct {
+        QString text;
+        bool plain;
+    } cases[] = {
+        {QStringLiteral("甲公司"), true},
+        {QStringLiteral("A&B 公司（北京）"), true},
+        {QString(), true},
+        {QStringLiteral("甲\t公司"), false},
+        {QStringLiteral("甲\n公司"), false},
+        {QStringLiteral("甲\r"), false},
+        {QString(QChar(0)) + QStringLiteral("甲"), false},
+        {QStringLiteral("甲") + QChar(0x1f), false},
+        {QStringLiteral("甲") + QChar(0x7f), false},
+        {QStringLiteral("\x1b[31m红"), false},
+        {QString::fromUtf8("\xe7\x94\xb2\xff\xfe"), false},  // invalid UTF-8 as it arrives from a command line
+        {QStringLiteral("甲") + QChar(0xd800), false},          // a lone surrogate
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        EXPECT_EQ(IsPlainText(c.text), c.plain);
+        PromptGuard p;
+        EXPECT_EQ(CheckText(session().prompt, QStringLiteral("账套名称"), c.text, KeyKind::Any, -1, -1, "-1", "-1"), c.plain);
+        EXPECT_EQ(p->messages, c.plain ? QStringList{} : QStringList{QStringLiteral("账套名称含有控制字符或无效字符，请检查!")});
+    }
+}
+
 TEST(CheckInput, NumberChecks)
 {
     PromptGuard p;

@@ -105,8 +105,12 @@ TEST(Login, SavingOperators)
     EXPECT_FALSE(SaveOperator(session(), QString(), QStringLiteral("3"), QStringLiteral("王五"), QStringLiteral("a"), QStringLiteral("b"), false));
     EXPECT_FALSE(SaveOperator(session(), QString(), QStringLiteral("1"), QStringLiteral("王五"), QString(), QString(), false));
     EXPECT_FALSE(SaveOperator(session(), QString(), QStringLiteral("3"), QStringLiteral("管理员"), QString(), QString(), false));
+    EXPECT_FALSE(SaveOperator(session(), QString(), QStringLiteral("3\x1b"), QStringLiteral("王五"), QString(), QString(), false));
+    EXPECT_FALSE(SaveOperator(session(), QString(), QStringLiteral("3"), QStringLiteral("王\t五"), QString(), QString(), false));
     EXPECT_EQ(p->messages, (QStringList{QStringLiteral("代号与名称必须输入"), QStringLiteral("两次密码不符"),
-                                        QStringLiteral("代号和名称不能与现有用户重复！"), QStringLiteral("代号和名称不能与现有用户重复！")}));
+                                        QStringLiteral("代号和名称不能与现有用户重复！"), QStringLiteral("代号和名称不能与现有用户重复！"),
+                                        QStringLiteral("代号含有控制字符或无效字符，请检查!"), QStringLiteral("名称含有控制字符或无效字符，请检查!")}));
+    EXPECT_EQ(stored(QStringLiteral("bh"), QStringLiteral("3")), QStringLiteral("<none>"));
     // The only administrator stays one; modifying keeps his own code and name free.
     ASSERT_TRUE(SaveOperator(session(), QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("主管"), QString(), QString(), false));
     EXPECT_EQ(stored(QStringLiteral("IsAdmin"), QStringLiteral("1")), QStringLiteral("1"));
@@ -115,6 +119,32 @@ TEST(Login, SavingOperators)
     ExecuteSql(QStringLiteral("cwSys.mdb"), QStringLiteral("delete from urGL"));
     ASSERT_TRUE(SaveOperator(session(), QString(), QStringLiteral("7"), QStringLiteral("新人"), QString(), QString(), false));
     EXPECT_EQ(stored(QStringLiteral("IsAdmin"), QStringLiteral("7")), QStringLiteral("1"));
+}
+
+std::optional<QString> hashFails(const QString&) { return std::nullopt; }
+std::optional<QString> hashComesBackEmpty(const QString&) { return QString(); }
+
+TEST(Login, APasswordThatCannotBeHashedStoresNothing)
+{
+    for (const PasswordHasher broken : {&hashFails, &hashComesBackEmpty}) {
+        TempDataRoot root;
+        PromptGuard p;
+        EXPECT_FALSE(SaveOperator(session(), QString(), QStringLiteral("2"), QStringLiteral("李四"), QStringLiteral("pw"),
+                                  QStringLiteral("pw"), false, broken));
+        EXPECT_EQ(p->messages, QStringList{QStringLiteral("保存失败！密码无法加密。")});
+        EXPECT_EQ(stored(QStringLiteral("bh"), QStringLiteral("2")), QStringLiteral("<none>"));
+        EXPECT_FALSE(CheckLogin(session(), QStringLiteral("2"), QString()));
+
+        ASSERT_TRUE(ChangePassword(session(), QStringLiteral("1"), QStringLiteral("old")));
+        const QString before = stored(QStringLiteral("mm"), QStringLiteral("1"));
+        EXPECT_FALSE(ChangePassword(session(), QStringLiteral("1"), QStringLiteral("new"), broken));
+        EXPECT_EQ(stored(QStringLiteral("mm"), QStringLiteral("1")), before);
+
+        // An empty password needs no hash and is saved.
+        p->messages.clear();
+        EXPECT_TRUE(SaveOperator(session(), QString(), QStringLiteral("3"), QStringLiteral("王五"), QString(), QString(), false, broken));
+        EXPECT_TRUE(p->messages.isEmpty());
+    }
 }
 
 TEST(Login, AMakerOfVouchersKeepsHisName)

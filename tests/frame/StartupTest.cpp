@@ -118,6 +118,35 @@ TEST(Startup, MissingSystemDatabaseEndsTheProgram)
                                   + QStringLiteral(" 下存在以下全部文件：\n\ncwFrm.mdb、cwSys.mdb、cwWrk.mdb"));
 }
 
+TEST(Startup, ADamagedSystemDatabaseEndsTheProgramNamingIt)
+{
+    for (const QString name : {QStringLiteral("cwSys.mdb"), QStringLiteral("cwFrm.mdb"), QStringLiteral("cwWrk.mdb")}) {
+        for (const bool wholeFile : {false, true}) {
+            SCOPED_TRACE((name + (wholeFile ? " text" : " zeroed page")).toStdString());
+            TempDataRoot root;
+            PromptGuard p;
+            if (wholeFile) {
+                root.damage(name);
+            } else {
+                // A zeroed page deep in the file: it still opens, only the check finds it.
+                QFile f(root.file(name));
+                ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+                ASSERT_TRUE(f.seek(2 * 4096));
+                ASSERT_EQ(f.write(QByteArray(4096, '\0')), 4096);
+            }
+            SetExeFolder(session(), root.path());
+            LoadSettings(session());
+            QString finding;
+            EXPECT_FALSE(CheckSystemDatabases(session(), &finding));
+            EXPECT_EQ(finding, QStringLiteral("damaged: ") + name);
+            EXPECT_FALSE(RunStartupChecks(session(), root.path()));
+            ASSERT_EQ(p->messages.size(), 2);
+            EXPECT_EQ(p->messages[0], QStringLiteral("系统数据库无法使用：\n\n数据库 ") + name + QStringLiteral(" 已损坏(damaged)！\n\n文件：")
+                                          + root.file(name));
+        }
+    }
+}
+
 TEST(Startup, UpgradeCheck)
 {
     TempDataRoot root;
