@@ -1,5 +1,6 @@
 #include "excel/OoxmlPackage.h"
 
+#include "excel/CellRef.h"
 #include "excel/ZipArchive.h"
 
 #include <QHash>
@@ -53,6 +54,22 @@ bool LoadXml(pugi::xml_document& doc, const QByteArray& data)
     return bool(doc.load_buffer(data.constData(), size_t(data.size()), kXmlParse, pugi::encoding_auto));
 }
 
+QString OutOfMemory(const QString& path)
+{
+    return QStringLiteral("内存不足，无法读取工作簿：%1").arg(path);
+}
+
+bool LoadPart(const ZipArchive& zip, const QString& part, pugi::xml_document& doc, QString* error)
+{
+    QString why;
+    const auto data = zip.read(part, &why);
+    if (data && LoadXml(doc, *data))
+        return true;
+    if (error)
+        *error = why.isEmpty() ? MissingPart(part) : why;
+    return false;
+}
+
 QByteArray SaveXml(const pugi::xml_document& doc)
 {
     std::ostringstream out;
@@ -70,6 +87,13 @@ pugi::xml_node Child(const pugi::xml_node& node, const char* local)
         if (c.type() == pugi::node_element && std::strcmp(LocalName(c), local) == 0)
             return c;
     return {};
+}
+
+int RowNumber(const pugi::xml_node& row, int previous)
+{
+    const pugi::xml_attribute r = row.attribute("r");
+    const long long number = r ? r.as_llong(0) : previous + 1LL;
+    return number >= 1 && number <= kMaxRows ? int(number) : 0;
 }
 
 std::string Prefix(const pugi::xml_node& anyNode)
@@ -133,16 +157,14 @@ bool ReadLayout(const ZipArchive& zip, PackageLayout& layout, QString* error)
                 }
         }
     }
-    const auto wbData = zip.read(layout.workbookPart);
     pugi::xml_document wb;
-    if (!wbData || !LoadXml(wb, *wbData))
-        return fail(layout.workbookPart);
+    if (!LoadPart(zip, layout.workbookPart, wb, error))
+        return false;
 
     layout.workbookRels = RelsPartOf(layout.workbookPart);
-    const auto relsData = zip.read(layout.workbookRels);
     pugi::xml_document rels;
-    if (!relsData || !LoadXml(rels, *relsData))
-        return fail(layout.workbookRels);
+    if (!LoadPart(zip, layout.workbookRels, rels, error))
+        return false;
 
     struct Rel { QString type; QString target; };
     QHash<QString, Rel> byId;

@@ -31,6 +31,9 @@ inline constexpr unsigned kXmlParse = pugi::parse_default | pugi::parse_declarat
                                       | pugi::parse_ws_pcdata_single;
 
 bool LoadXml(pugi::xml_document& doc, const QByteArray& data);
+// Reads and parses one part of the package; false with *error naming the part when it is
+// missing, damaged, too large to unpack or not well-formed XML.
+bool LoadPart(const ZipArchive& zip, const QString& part, pugi::xml_document& doc, QString* error);
 QByteArray SaveXml(const pugi::xml_document& doc);
 
 // "x:row" and "row" both answer "row".
@@ -38,6 +41,9 @@ const char* LocalName(const pugi::xml_node& node);
 const char* LocalName(const pugi::xml_attribute& attr);
 // First child element with that local name.
 pugi::xml_node Child(const pugi::xml_node& node, const char* local);
+// The number of a worksheet <row>: its "r", or the one after `previous` (the number of the row
+// before it) when it has none. 0 when that is not a row of a sheet.
+int RowNumber(const pugi::xml_node& row, int previous);
 // The namespace prefix of the document element with its colon ("x:"), or "".
 std::string Prefix(const pugi::xml_node& anyNode);
 
@@ -45,6 +51,9 @@ std::string Prefix(const pugi::xml_node& anyNode);
 QString RelsPartOf(const QString& part);
 // A relationship target relative to the part that refers to it, as a zip entry name.
 QString ResolveTarget(const QString& fromPart, const QString& target);
+
+// The message when a workbook needs more memory than there is.
+QString OutOfMemory(const QString& path);
 
 // Reads the package layout, or says in *error what is missing.
 bool ReadLayout(const ZipArchive& zip, PackageLayout& layout, QString* error);

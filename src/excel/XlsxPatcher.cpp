@@ -92,6 +92,7 @@ struct XlsxPatcher::Impl {
 
     QString path;
     ZipArchive zip;
+    UnpackLimits limits; // kept for reopening after a save
     PackageLayout layout;
     std::map<QString, std::unique_ptr<Part>> parts; // by zip entry name
     QString error;
@@ -124,13 +125,18 @@ struct XlsxPatcher::Impl {
         auto it = parts.find(name);
         if (it != parts.end())
             return it->second.get();
-        auto part = std::make_unique<Part>();
-        const auto data = zip.read(name);
-        if (!data || !LoadXml(part->doc, *data)) {
-            fail(QStringLiteral("工作簿缺少部件或部件已损坏：%1").arg(name));
+        try {
+            auto part = std::make_unique<Part>();
+            QString err;
+            if (!LoadPart(zip, name, part->doc, &err)) {
+                fail(err);
+                return nullptr;
+            }
+            return parts.emplace(name, std::move(part)).first->second.get();
+        } catch (const std::bad_alloc&) {
+            fail(OutOfMemory(path));
             return nullptr;
         }
-        return parts.emplace(name, std::move(part)).first->second.get();
     }
 
     Part* worksheet(int sheet);
@@ -165,7 +171,12 @@ XlsxPatcher::Impl::Part* XlsxPatcher::Impl::worksheet(int sheet)
     for (pugi::xml_node row = sheetData.first_child(); row; row = row.next_sibling()) {
         if (!Is(row, "row"))
             continue;
-        rowNumber = row.attribute("r").as_int(rowNumber + 1);
+        rowNumber = RowNumber(row, rowNumber);
+        // Rows are addressed by number, so one that is not a row of a sheet cannot be kept.
+        if (rowNumber == 0) {
+            fail(QStringLiteral("工作表的行号超出范围：%1").arg(sp.part));
+            return nullptr;
+        }
         if (!row.attribute("r"))
             row.append_attribute("r").set_value(rowNumber);
         part->rows[rowNumber] = row;
@@ -338,17 +349,21 @@ void XlsxPatcher::Impl::prepareForSave()
 XlsxPatcher::XlsxPatcher() : d(std::make_unique<Impl>()) {}
 XlsxPatcher::~XlsxPatcher() = default;
 
-bool XlsxPatcher::open(const QString& path)
+bool XlsxPatcher::open(const QString& path, const UnpackLimits& limits)
 {
     close();
     d->error.clear();
     d->path = QFileInfo(path).absoluteFilePath();
+    d->limits = limits;
     QString err;
-    if (!d->zip.open(d->path, true, &err) || !ReadLayout(d->zip, d->layout, &err)) {
-        d->zip.discard();
-        return d->fail(err);
+    try {
+        if (d->zip.open(d->path, true, &err, limits) && ReadLayout(d->zip, d->layout, &err))
+            return true;
+    } catch (const std::bad_alloc&) {
+        err = OutOfMemory(d->path);
     }
-    return true;
+    d->zip.discard();
+    return d->fail(err);
 }
 
 bool XlsxPatcher::isOpen() const { return d->zip.isOpen(); }
@@ -545,7 +560,7 @@ bool XlsxPatcher::save()
         part->changed = part->cellsChanged = false;
     if (dropChain)
         d->layout.calcChain.clear();
-    if (!d->zip.open(d->path, true, &err))
+    if (!d->zip.open(d->path, true, &err, d->limits))
         return d->fail(err);
     return true;
 }

@@ -7,6 +7,8 @@
 // Sheets are numbered from 0 in workbook order; rows and columns from 1. Every call answers
 // whether it worked; the first failure is kept in error() and makes save() refuse, so a
 // half-filled template never replaces the original.
+#include "excel/ZipArchive.h"
+
 #include <QString>
 #include <memory>
 
@@ -19,7 +21,9 @@ public:
     XlsxPatcher(const XlsxPatcher&) = delete;
     XlsxPatcher& operator=(const XlsxPatcher&) = delete;
 
-    bool open(const QString& path);
+    // Refuses a file that is not a workbook, is damaged, or whose parts would unpack beyond the
+    // limits (parts are read when first needed, so a sheet may still fail later).
+    bool open(const QString& path, const UnpackLimits& limits = {});
     bool isOpen() const;
     QString path() const;
 

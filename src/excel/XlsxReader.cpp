@@ -67,8 +67,12 @@ void ReadSheet(const pugi::xml_node& root, const QStringList& shared, XlsxSheet&
     for (pugi::xml_node row = Child(Child(root, "sheetData"), "row"); row; row = row.next_sibling()) {
         if (!Is(row, "row"))
             continue;
-        // Rows and cells without an address follow the one before.
-        rowNumber = row.attribute("r").as_int(rowNumber + 1);
+        // Rows and cells without an address follow the one before; a row outside the sheet is
+        // skipped, as is a cell with a bad address.
+        const int number = RowNumber(row, rowNumber);
+        if (number == 0)
+            continue;
+        rowNumber = number;
         int column = 0;
         for (pugi::xml_node c = row.first_child(); c; c = c.next_sibling()) {
             if (!Is(c, "c"))
@@ -114,24 +118,18 @@ int XlsxBook::indexOf(const QString& name) const
     return -1;
 }
 
-std::optional<XlsxBook> ReadXlsx(const QString& path, QString* error)
-{
+std::optional<XlsxBook> ReadXlsx(const QString& path, QString* error, const UnpackLimits& limits)
+try {
     ZipArchive zip;
     PackageLayout layout;
-    if (!zip.open(path, false, error) || !ReadLayout(zip, layout, error))
+    if (!zip.open(path, false, error, limits) || !ReadLayout(zip, layout, error))
         return std::nullopt;
-    auto fail = [&](const QString& part) {
-        if (error)
-            *error = QStringLiteral("工作簿缺少部件或部件已损坏：%1").arg(part);
-        return std::nullopt;
-    };
 
     QStringList shared;
     if (!layout.sharedStrings.isEmpty()) {
-        const auto data = zip.read(layout.sharedStrings);
         pugi::xml_document doc;
-        if (!data || !LoadXml(doc, *data))
-            return fail(layout.sharedStrings);
+        if (!LoadPart(zip, layout.sharedStrings, doc, error))
+            return std::nullopt;
         for (pugi::xml_node si = doc.document_element().first_child(); si; si = si.next_sibling())
             if (Is(si, "si"))
                 shared << StringItemText(si);
@@ -144,15 +142,18 @@ std::optional<XlsxBook> ReadXlsx(const QString& path, QString* error)
         sheet.name = part.name;
         sheet.hidden = part.hidden;
         if (part.worksheet) {
-            const auto data = zip.read(part.part);
             pugi::xml_document doc;
-            if (!data || !LoadXml(doc, *data))
-                return fail(part.part);
+            if (!LoadPart(zip, part.part, doc, error))
+                return std::nullopt;
             ReadSheet(doc.document_element(), shared, sheet);
         }
         book.sheets << std::move(sheet);
     }
     return book;
+} catch (const std::bad_alloc&) {
+    if (error)
+        *error = OutOfMemory(path);
+    return std::nullopt;
 }
 
 } // namespace korvel::excel

@@ -1,5 +1,7 @@
 #pragma once
 // Reading .xlsx workbooks: every sheet with every cell as the text it shows without formatting.
+#include "excel/ZipArchive.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -41,7 +43,8 @@ struct XlsxBook {
 // Reads the whole workbook. Numbers come back in their shortest exact form ("1001",
 // "56000.58"), booleans as "TRUE"/"FALSE", rich text with its runs joined.
 // A missing file, a file that is not a workbook or a workbook missing parts gives no book
-// and a message in *error.
-std::optional<XlsxBook> ReadXlsx(const QString& path, QString* error = nullptr);
+// and a message in *error, as does one that is damaged, malformed or would unpack beyond the
+// limits.
+std::optional<XlsxBook> ReadXlsx(const QString& path, QString* error = nullptr, const UnpackLimits& limits = {});
 
 } // namespace korvel::excel

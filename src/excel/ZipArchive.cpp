@@ -2,15 +2,24 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
+#include <memory>
 #include <zip.h>
 
 namespace korvel::excel {
 
+namespace {
+// Compressed entries are inflated this much at a time, so no buffer outgrows what was read.
+constexpr qint64 kChunkBytes = 64 * 1024;
+} // namespace
+
 ZipArchive::~ZipArchive() { discard(); }
 
-bool ZipArchive::open(const QString& path, bool forChange, QString* error)
+bool ZipArchive::open(const QString& path, bool forChange, QString* error, const UnpackLimits& limits)
 {
     discard();
+    limits_ = limits;
+    unpacked_ = 0;
     const QFileInfo info(path);
     if (!info.exists() || !info.isFile()) {
         if (error)
@@ -38,37 +47,63 @@ qint64 ZipArchive::indexOf(const QString& name) const
     return zip_name_locate(za_, name.toUtf8().constData(), ZIP_FL_NOCASE | ZIP_FL_ENC_GUESS);
 }
 
-std::optional<QByteArray> ZipArchive::read(const QString& name) const
+std::optional<QByteArray> ZipArchive::read(const QString& name, QString* error) const
 {
     const qint64 index = indexOf(name);
     if (index < 0)
         return std::nullopt;
-    return read(index);
+    return read(index, error);
 }
 
-std::optional<QByteArray> ZipArchive::read(qint64 index) const
+std::optional<QByteArray> ZipArchive::read(qint64 index, QString* error) const
 {
     if (!za_ || index < 0)
         return std::nullopt;
+    const QString name = nameAt(index);
+    auto fail = [&](const QString& message) -> std::optional<QByteArray> {
+        if (error)
+            *error = message;
+        return std::nullopt;
+    };
+    auto damaged = [&] { return fail(QStringLiteral("工作簿部件已损坏：%1").arg(name)); };
+    // size: as much as is known of the entry; within the part limit it is the total that ran out.
+    auto tooLarge = [&](qint64 size) {
+        if (size > limits_.partBytes)
+            return fail(QStringLiteral("工作簿部件解压后超过 %1 字节，不予读取：%2").arg(limits_.partBytes).arg(name));
+        return fail(QStringLiteral("工作簿解压后总计超过 %1 字节，不予读取：%2").arg(limits_.totalBytes).arg(name));
+    };
+
     zip_stat_t st;
     zip_stat_init(&st);
     if (zip_stat_index(za_, zip_uint64_t(index), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE))
-        return std::nullopt;
-    zip_file_t* f = zip_fopen_index(za_, zip_uint64_t(index), 0);
+        return damaged();
+    // The declared size only serves to refuse early; the data read is counted as it comes.
+    const qint64 room = std::max<qint64>(0, std::min(limits_.partBytes, limits_.totalBytes - unpacked_));
+    if (st.size > zip_uint64_t(room))
+        return tooLarge(st.size > zip_uint64_t(limits_.partBytes) ? limits_.partBytes + 1 : 0);
+    const std::unique_ptr<zip_file_t, int (*)(zip_file_t*)> f(zip_fopen_index(za_, zip_uint64_t(index), 0),
+                                                               zip_fclose);
     if (!f)
-        return std::nullopt;
+        return damaged();
     QByteArray data;
-    data.resize(qsizetype(st.size));
-    zip_int64_t got = 0;
-    while (got < zip_int64_t(st.size)) {
-        const zip_int64_t n = zip_fread(f, data.data() + got, st.size - zip_uint64_t(got));
-        if (n <= 0)
+    data.reserve(qsizetype(st.size));
+    for (;;) {
+        const qsizetype at = data.size();
+        // One byte more than there is room for shows an entry that inflates past its limit.
+        const qint64 want = std::min(kChunkBytes, room + 1 - at);
+        data.resize(at + want);
+        const zip_int64_t n = zip_fread(f.get(), data.data() + at, zip_uint64_t(want));
+        data.resize(at + std::max<zip_int64_t>(n, 0));
+        unpacked_ += std::max<zip_int64_t>(n, 0);
+        if (n < 0)
+            return damaged();
+        if (data.size() > room)
+            return tooLarge(data.size());
+        if (n == 0)
             break;
-        got += n;
     }
-    zip_fclose(f);
-    if (got != zip_int64_t(st.size))
-        return std::nullopt;
+    if (zip_uint64_t(data.size()) != st.size)
+        return damaged();
     return data;
 }
 

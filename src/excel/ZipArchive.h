@@ -8,6 +8,16 @@ typedef struct zip zip_t;
 
 namespace korvel::excel {
 
+// How much reading one workbook may unpack. A crafted archive can declare or inflate to any
+// size, so nothing larger is ever unpacked and memory stays bounded by these figures.
+inline constexpr qint64 kMaxPartBytes = qint64(64) << 20;      // one entry
+inline constexpr qint64 kMaxWorkbookBytes = qint64(256) << 20; // all entries read from one archive
+
+struct UnpackLimits {
+    qint64 partBytes = kMaxPartBytes;
+    qint64 totalBytes = kMaxWorkbookBytes;
+};
+
 class ZipArchive {
 public:
     ZipArchive() = default;
@@ -17,14 +27,16 @@ public:
 
     // forChange opens it so that entries can be replaced and the archive written back.
     // False with a message in *error when the file is missing or not a zip archive.
-    bool open(const QString& path, bool forChange, QString* error);
+    bool open(const QString& path, bool forChange, QString* error, const UnpackLimits& limits = {});
     bool isOpen() const { return za_ != nullptr; }
     zip_t* handle() const { return za_; }
 
     // Entry names inside a workbook match without regard to case.
     qint64 indexOf(const QString& name) const;
-    std::optional<QByteArray> read(const QString& name) const;
-    std::optional<QByteArray> read(qint64 index) const;
+    // Nothing when the entry is missing, damaged or larger than the limits allow; then *error
+    // says which (a missing entry leaves *error as it was).
+    std::optional<QByteArray> read(const QString& name, QString* error = nullptr) const;
+    std::optional<QByteArray> read(qint64 index, QString* error = nullptr) const;
     qint64 count() const;
     QString nameAt(qint64 index) const;
 
@@ -37,6 +49,8 @@ public:
 
 private:
     zip_t* za_ = nullptr;
+    UnpackLimits limits_;
+    mutable qint64 unpacked_ = 0; // bytes read from the archive so far, against limits_.totalBytes
 };
 
 } // namespace korvel::excel
