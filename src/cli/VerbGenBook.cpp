@@ -1,6 +1,6 @@
 // gen-book: a synthetic account set in the data root, for trials and benchmarks.
 #include "cli/Verbs.h"
-#include "frame/MyCheckInput.h"
+#include "foundation/MyCheckInput.h"
 
 #include "database/Database.h"
 #include "devtools/SyntheticBook.h"

@@ -1,7 +1,7 @@
 #include "datastore/AccountSetCreation.h"
 
 #include "foundation/AppContext.h"
-#include "frame/MyCheckInput.h"
+#include "foundation/MyCheckInput.h"
 #include "frame/WorkFile.h"
 #include "foundation/Prompt.h"
 #include "datastore/AccountSetStatus.h"

@@ -2,7 +2,7 @@
 
 #include "foundation/AppContext.h"
 #include "foundation/Prompt.h"
-#include "frame/MyCheckInput.h"
+#include "foundation/MyCheckInput.h"
 #include "frame/Rights.h"
 #include "database/MyDBUtils.h"
 

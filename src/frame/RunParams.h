@@ -2,6 +2,7 @@
 // The switches of cw.ini [RunParams] as the run-parameters dialog shows them, and the input
 // methods a field can switch to.
 #include "foundation/AppContext.h"
+#include "foundation/InputMethods.h"
 #include <QString>
 #include <QStringList>
 #include <vector>
@@ -24,11 +25,5 @@ struct RunParamValues {
 RunParamValues LoadRunParams(const Session& s);
 // Writes every key: "0" for ticked, "1" for unticked, the input method as a decimal number.
 bool SaveRunParams(const Session& s, const RunParamValues& values);
-
-// Input methods: "英语(美国)" (typing without composition) and, where the desktop has one, the
-// system input method. At most 10 entries, read once.
-const QStringList& InputMethodList();
-// The index an [RunParams] IME_chn value names; anything that is not a valid index counts as 0.
-int InputMethodIndex(const QString& value);
 
 } // namespace korvel

@@ -1,6 +1,6 @@
 #include "widgets/InputMethod.h"
 
-#include "frame/RunParams.h"
+#include "foundation/InputMethods.h"
 
 #include <QApplication>
 #include <QGuiApplication>

@@ -1,7 +1,7 @@
 #pragma once
 // Applies the key filters to Qt line edits: a refused key is swallowed before it is typed; and
 // the field widths, counted in GBK bytes.
-#include "frame/MyCheckInput.h"
+#include "foundation/MyCheckInput.h"
 
 class QLineEdit;
 

@@ -1,5 +1,5 @@
 #include "widgets/LineEditChecks.h"
-#include "frame/MyCheckInput.h"
+#include "foundation/MyCheckInput.h"
 #include "support/TestSession.h"
 #include "support/ScriptedPrompt.h"
 

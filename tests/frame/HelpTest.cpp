@@ -37,7 +37,7 @@ qsizetype nonEmpty(const QStringList& lines, qsizetype from, qsizetype to)
 } // namespace
 
 // Every topic is compiled in (no file beside the program), begins with its caption, has the
-// headings of Part 1.6 in order and real text under each of them.
+// headings the help window is to show, in order, and real text under each of them.
 TEST(Help, EveryTopicIsCompiledInWithCaptionHeadingsAndText)
 {
     struct Case {

@@ -1,7 +1,7 @@
 #include "datastore/ui/MyZtAdd.h"
 
 #include "widgets/LineEditChecks.h"
-#include "frame/MyCheckInput.h"
+#include "foundation/MyCheckInput.h"
 #include "foundation/Prompt.h"
 #include "widgets/WindowHeading.h"
 

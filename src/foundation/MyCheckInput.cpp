@@ -1,4 +1,4 @@
-#include "frame/MyCheckInput.h"
+#include "foundation/MyCheckInput.h"
 
 #include "foundation/Prompt.h"
 #include "foundation/Gbk.h"
