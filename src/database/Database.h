@@ -105,4 +105,31 @@ private:
 
 QVariant ColumnValue(sqlite3_stmt* stmt, int i);
 
+// One write transaction: begun on construction, rolled back on destruction unless committed, so
+// an exception anywhere between leaves the file as it was.
+class Transaction {
+public:
+    explicit Transaction(Connection& c)
+        : conn_(c)
+    {
+        conn_.begin();
+    }
+    ~Transaction()
+    {
+        if (!done_)
+            conn_.rollback();
+    }
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+    void commit()
+    {
+        conn_.commit();
+        done_ = true;
+    }
+
+private:
+    Connection& conn_;
+    bool done_ = false;
+};
+
 } // namespace korvel

@@ -9,7 +9,7 @@ void ConsolePrompt::message(const QString& text) { std::fprintf(stderr, "%s\n", 
 bool ConsolePrompt::askYesNo(const QString& text)
 {
     message(text);
-    return false;
+    return yes_;
 }
 
 QString displayText(const QString& designed)

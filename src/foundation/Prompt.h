@@ -22,13 +22,21 @@ public:
 // Designed texts use "\r" for line breaks; they are shown with "\n".
 QString displayText(const QString& designed);
 
-// Messages go to stderr and questions answer no: for tools that run without an operator.
+// Messages go to stderr and questions answer no, or yes when built with answerYes (a verb's
+// --yes): for tools that run without an operator. Each question is printed either way.
 class ConsolePrompt final : public Prompt {
 public:
+    explicit ConsolePrompt(bool answerYes = false)
+        : yes_(answerYes)
+    {
+    }
     void message(const QString& text) override;
     bool askYesNo(const QString& text) override;
     std::optional<QString> askText(const QString&, const QString&, const QString&) override { return std::nullopt; }
     std::optional<QString> askPassword(const QString&, const QString&) override { return std::nullopt; }
+
+private:
+    bool yes_;
 };
 
 // Shorthands used by logic code.
