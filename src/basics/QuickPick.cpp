@@ -115,11 +115,11 @@ QString Select2HelpText()
                           " ● 回车即确认，Esc即取消。");
 }
 
-bool OpenChartEditor(const PickerState& state, Prompt& prompt, QWidget* parent, const QString& accountSetName)
+bool OpenChartEditor(const PickerState& state, const Session& session, QWidget* parent, const QString& accountSetName)
 {
     if (state.chartEditor)
-        return state.chartEditor(parent, accountSetName);
-    ShowMessage(prompt, kNotBuiltMessage);
+        return state.chartEditor(session, parent, accountSetName);
+    ShowMessage(session.prompt, kNotBuiltMessage);
     return false;
 }
 

@@ -3,6 +3,7 @@
 // filter on the typed text, the remembered state between picks, the list model shown in the
 // grid and the first-use hint.
 #include "database/MyDBUtils.h"
+#include "foundation/AppContext.h"
 
 #include <QAbstractTableModel>
 #include <QStringList>
@@ -90,17 +91,17 @@ QString Select2HelpText();
 
 // The "增加" buttons of the pickers open the chart-of-accounts editor for an account set
 // through this one seam; it returns whether the editor ran (the lists may then have changed).
-using ChartEditorOpener = std::function<bool(QWidget* parent, const QString& accountSetName)>;
+using ChartEditorOpener = std::function<bool(const Session& session, QWidget* parent, const QString& accountSetName)>;
 
 // What the pick dialogs keep from one pick to the next, and the way to the chart editor: one per
 // session, owned by whoever opens the pickers (the shell; a test its own).
 struct PickerState {
     Select2Memory select2;
     SelectKmMemory selectKm;
-    ChartEditorOpener chartEditor;  // empty while the editor is not built
+    ChartEditorOpener chartEditor;  // set by whoever registers the editor
 };
 // Runs the state's chart editor; without one, says that the function is not available yet.
-bool OpenChartEditor(const PickerState& state, Prompt& prompt, QWidget* parent, const QString& accountSetName);
+bool OpenChartEditor(const PickerState& state, const Session& session, QWidget* parent, const QString& accountSetName);
 
 // One column of a pick grid: its title, width in pixels and field, or the row number.
 struct PickColumn {

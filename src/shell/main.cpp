@@ -30,7 +30,8 @@ int main(int argc, char** argv)
     if (!korvel::RunStartupChecks(session, QCoreApplication::applicationDirPath()))
         return 1;
 
-    const korvel::ModuleRegistry modules = korvel::NavigationModules();
+    korvel::PickerState pickers;
+    const korvel::ModuleRegistry modules = korvel::NavigationModules(pickers);
     korvel::TfrmMain main(session, modules);
     {
         korvel::TfrmLogin login(session);

@@ -31,12 +31,12 @@ static void initIconResource() { Q_INIT_RESOURCE(icons); }
 
 namespace korvel {
 
-ModuleRegistry NavigationModules()
+ModuleRegistry NavigationModules(PickerState& pickers)
 {
     ModuleRegistry registry;
     RegisterFrameModules(registry);
     RegisterDatastoreModules(registry);
-    RegisterBasicsModules(registry);
+    RegisterBasicsModules(registry, pickers);
     return registry;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The main window: the program's only menu. Six sections on the left; pointing at one shows its
 // entries in the central panel, clicking an entry's icon opens its module window modally.
+#include "basics/QuickPick.h"
 #include "foundation/AppContext.h"
 #include "frame/Navigation.h"
 #include "widgets/ModuleRegistry.h"
@@ -15,8 +16,9 @@ class QTimer;
 
 namespace korvel {
 
-// The module windows of every subsystem that the navigation opens.
-ModuleRegistry NavigationModules();
+// The module windows of every subsystem that the navigation opens; pickers is the process's
+// pick-dialog state, kept by the caller for as long as the registry.
+ModuleRegistry NavigationModules(PickerState& pickers);
 
 class FlowArrows;
 

@@ -267,7 +267,7 @@ TEST(QuickPick, FirstUseHintAndEditorHook)
     dlg.btnHelp->click();
     EXPECT_FALSE(dlg.helpShown());
 
-    // Until the chart editor exists, 增加、设置 says so and changes nothing.
+    // With no chart editor hooked in, 增加、设置 says so and changes nothing.
     QSignalSpy changed(&dlg, &TfrmSelectKm2::chartMayHaveChanged);
     dlg.btnAdd->click();
     EXPECT_EQ(p->messages, QStringList{kNotBuiltMessage});
@@ -276,7 +276,7 @@ TEST(QuickPick, FirstUseHintAndEditorHook)
     // An editor that ran: the chart is read again and the caller told.
     const ChartEditorOpener saved = pickers().chartEditor;
     QString openedFor;
-    pickers().chartEditor = [&](QWidget*, const QString& set) {
+    pickers().chartEditor = [&](const Session&, QWidget*, const QString& set) {
         openedFor = set;
         b.account(AccountRow{QStringLiteral("6605"), QStringLiteral("研发费用")});
         return true;

@@ -54,7 +54,8 @@ TEST(ZtAdd, OpensOnTheFirstPageAndWalksWithoutChecks)
 {
     TempDataRoot root;
     PromptGuard p;
-    EXPECT_TRUE(NavigationModules().has(QStringLiteral("TfrmZtAdd")));
+    PickerState pickers;
+    EXPECT_TRUE(NavigationModules(pickers).has(QStringLiteral("TfrmZtAdd")));
     TfrmZtAdd dlg(session());
     dlg.show();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&dlg));

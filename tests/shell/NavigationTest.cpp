@@ -184,7 +184,8 @@ TEST(Navigation, ClickedEntriesAreCheckedBeforeAnyModuleIsCreated)
     TempDataRoot root;
     registerSet(QStringLiteral("甲公司"), true);
     registerSet(QStringLiteral("乙公司"), true);
-    const ModuleRegistry modules = NavigationModules();
+    PickerState pickers;
+    const ModuleRegistry modules = NavigationModules(pickers);
     TfrmMain main(session(), modules);
 
     struct Case {
@@ -217,7 +218,8 @@ TEST(Navigation, BuiltModuleOpensModallyAndIsDestroyedOnClose)
 {
     TempDataRoot root;
     registerSet(QStringLiteral("甲公司"), true);
-    const ModuleRegistry modules = NavigationModules();
+    PickerState pickers;
+    const ModuleRegistry modules = NavigationModules(pickers);
     TfrmMain main(session(), modules);
     PromptGuard p;
     const int dialogs = dialogCount();
@@ -237,7 +239,8 @@ TEST(Navigation, BuiltModuleOpensModallyAndIsDestroyedOnClose)
 TEST(Navigation, HoverShowsSectionEntriesAndTexts)
 {
     TempDataRoot root;
-    const ModuleRegistry modules = NavigationModules();
+    PickerState pickers;
+    const ModuleRegistry modules = NavigationModules(pickers);
     TfrmMain main(session(), modules);
     EXPECT_EQ(main.currentSection(), 0);
     // The general introduction: 9 lines with empty lines between them.
@@ -289,7 +292,8 @@ TEST(Navigation, HeaderAndBannerComeFromTheAgentSection)
     WriteSetting(testContext().settingsFile(), QStringLiteral("Agent"), QStringLiteral("ag0"), QStringLiteral("某公司"));
     const AgentInfo a = ReadAgentInfo(testContext().settingsFile());
     EXPECT_TRUE(a.hasAg1);
-    const ModuleRegistry modules = NavigationModules();
+    PickerState pickers;
+    const ModuleRegistry modules = NavigationModules(pickers);
     TfrmMain main(session(), modules);
     EXPECT_EQ(main.lblHeader->text(), pub);
     for (int i = 0; i < 5; ++i)
@@ -317,7 +321,8 @@ TEST(Navigation, BannerStepsRunToFiftyFourAndStartAgain)
 TEST(Navigation, ALargeWindowKeepsThePanelsTogether)
 {
     TempDataRoot root;
-    const ModuleRegistry modules = NavigationModules();
+    PickerState pickers;
+    const ModuleRegistry modules = NavigationModules(pickers);
     TfrmMain main(session(), modules);
     // Laid out as maximised on a common screen (the test screen is smaller).
     QWidget* central = main.centralWidget();

@@ -89,7 +89,7 @@ void TfrmSelect2::remember(int datasetRow)
 
 void TfrmSelect2::addClicked()
 {
-    if (!OpenChartEditor(pickers_, session_.prompt, this, request.accountSetName))
+    if (!OpenChartEditor(pickers_, session_, this, request.accountSetName))
         return;
     Q_EMIT auxiliaryAccountsMayHaveChanged();
     // The editor may have added the very row the user is looking for; the typed filter stays.

@@ -63,7 +63,7 @@ void TfrmSelectKm2::remember(int)
 
 void TfrmSelectKm2::addClicked()
 {
-    if (!OpenChartEditor(pickers_, session_.prompt, this, accountSetName))
+    if (!OpenChartEditor(pickers_, session_, this, accountSetName))
         return;
     Q_EMIT chartMayHaveChanged();
     if (!loadChart()) {

@@ -6,7 +6,6 @@
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QTableView>
-#include <QTableWidget>
 
 namespace korvel::excel {
 
@@ -112,27 +111,24 @@ GridExport DbGridContent(QTableView* grid)
     return content;
 }
 
-GridExport StringGridContent(QTableWidget* grid, const QString& title)
+GridExport StringGridContent(QTableView* grid, const QString& title)
 {
     GridExport content;
     content.kind = GridKind::Strings;
     content.title = title;
-    if (!grid)
+    QAbstractItemModel* model = grid ? grid->model() : nullptr;
+    if (!model)
         return content;
-    const QList<int> order = ShownOrder(grid, grid->columnCount());
-    for (int logical : order) {
-        const QTableWidgetItem* header = grid->horizontalHeaderItem(logical);
-        content.columns << ColumnOf(grid, logical, header ? header->text() : QString());
-    }
-    const int rows = grid->rowCount();
+    const QList<int> order = ShownOrder(grid, model->columnCount());
+    for (int logical : order)
+        content.columns << ColumnOf(grid, logical, model->headerData(logical, Qt::Horizontal).toString());
+    const int rows = model->rowCount();
     content.rows.reserve(rows);
     for (int r = 0; r < rows; ++r) {
         QStringList row;
         row.reserve(order.size());
-        for (int logical : order) {
-            const QTableWidgetItem* item = grid->item(r, logical);
-            row << (item ? item->text() : QString());
-        }
+        for (int logical : order)
+            row << model->index(r, logical).data(Qt::DisplayRole).toString();
         content.rows << row;
     }
     return content;
@@ -143,7 +139,7 @@ GridExportOutcome ExportDbGrid(const Session& session, QTableView* grid, const Q
     return ExportGrid(session, DbGridContent(grid), fileName, WindowUi(grid, folder));
 }
 
-GridExportOutcome ExportStringGrid(const Session& session, QTableWidget* grid, const QString& fileName, const QString& title,
+GridExportOutcome ExportStringGrid(const Session& session, QTableView* grid, const QString& fileName, const QString& title,
                                    QString& folder)
 {
     return ExportGrid(session, StringGridContent(grid, title), fileName, WindowUi(nullptr, folder));

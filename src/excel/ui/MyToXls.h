@@ -8,7 +8,6 @@
 #include <functional>
 
 class QTableView;
-class QTableWidget;
 
 namespace korvel::excel {
 
@@ -26,13 +25,14 @@ bool BrowseForFolder(const QString& caption, QString& folder);
 // What the grids show, as the export reads it: columns in the order shown, hidden ones with
 // width 0, cell texts as displayed. A data grid's model is read to its end first.
 GridExport DbGridContent(QTableView* grid);
-GridExport StringGridContent(QTableWidget* grid, const QString& title);
+GridExport StringGridContent(QTableView* grid, const QString& title);
 
-// Exports a grid bound to a dataset, or a string grid with a title, into fileName in a folder
+// Exports a grid bound to a dataset, or a string grid (a table widget, or a view over texts the
+// program composed) with a title, into fileName in a folder
 // the user chooses. `folder` is the one the exporting window remembers between its exports: it
 // is offered to start in, and the folder chosen is kept there.
 GridExportOutcome ExportDbGrid(const Session& session, QTableView* grid, const QString& fileName, QString& folder);
-GridExportOutcome ExportStringGrid(const Session& session, QTableWidget* grid, const QString& fileName, const QString& title,
+GridExportOutcome ExportStringGrid(const Session& session, QTableView* grid, const QString& fileName, const QString& title,
                                    QString& folder);
 
 } // namespace korvel::excel
