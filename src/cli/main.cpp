@@ -32,7 +32,11 @@ void usage()
         "                                create an account set (password on stdin)\n"
         "  codes TEXT [TEXT...]          the pinyin and wubi codes of names (whole, as account, as auxiliary)\n"
         "  verify-totals (--set NAME | --db FILE) [--repair --user CODE]\n"
-        "                                compare the kept line totals with the voucher lines; --repair rebuilds them"));
+        "                                compare the kept line totals with the voucher lines; --repair rebuilds them\n"
+        "  chart list (--set NAME | --db FILE) [--filter TEXT]   the chart of accounts\n"
+        "  chart add|modify|delete (--set NAME | --db FILE) --code C [--new-code C2] [--name N] [--category 0-5]\n"
+        "      [--direction 0|1] [--monetary 0|1] [--property P] [--remark R] [--aux ID] [--yes] --user CODE\n"
+        "                                edit the chart as the account dialog does (password on stdin)"));
 }
 
 } // namespace
@@ -82,6 +86,8 @@ int main(int argc, char** argv)
         return verbCodes(inv);
     if (verb == QLatin1String("verify-totals"))
         return verbVerifyTotals(inv);
+    if (verb == QLatin1String("chart"))
+        return verbChart(inv);
     printError(QStringLiteral("unknown verb: ") + verb);
     usage();
     return 1;

@@ -109,6 +109,39 @@ if "$cli" --root "$root" verify-totals --repair --set 试账 >/dev/null 2>&1; th
 if "$cli" --root "$root" verify-totals --db "$book" >/dev/null 2>&1; then fail "the damage went away without a repair"; fi
 "$cli" --root "$root" verify-totals --repair --user 1 --db "$book" </dev/null >/dev/null 2>&1 || fail "verify-totals --repair"
 "$cli" --root "$root" verify-totals --set 试账 >/dev/null || fail "verify-totals after the repair"
+# chart: list and filter; adding the first child under a used account asks first, moves every
+# line and opening row with --yes, and deleting the child moves them back.
+"$cli" --root "$root" --json chart list --set 试账 | /usr/bin/python3 -c 'import json,sys
+d = json.load(sys.stdin)
+assert d and set(d[0]) == {"dm","mc","jc","mj","lb","fx","sx","hb","bz","py","wb"}, d[:1]
+assert [r["dm"] for r in d] == sorted(r["dm"] for r in d), "not ordered by code"' || fail "chart list"
+"$cli" --root "$root" chart list --set 试账 --filter yhck | grep -q '银行存款' || fail "chart list --filter yhck"
+read -r busy lb fx sx hb used < <(/usr/bin/python3 -c 'import sqlite3,sys
+db = sqlite3.connect(sys.argv[1])
+k, n = db.execute("select kjdm, count(*) from pzGL where length(kjdm) = 4 group by kjdm order by 2 desc, 1 limit 1").fetchone()
+print(k, *db.execute("select lb, fx, sx, hb from kjkmGL where dm = ?", (k,)).fetchone(), n)' "$book")
+add_args=(chart add --set 试账 --code "${busy}01" --name 新下级 --category "$lb" --direction "$fx" --monetary "$hb" --property "$sx" --user 1)
+if err=$("$cli" --root "$root" "${add_args[@]}" 2>&1 </dev/null); then fail "chart add under a used account without --yes"; fi
+grep -q "要在已使用的科目下增加下级科目：${busy}01 新下级" <<<"$err" || fail "chart add did not ask: $err"
+out=$("$cli" --root "$root" --json "${add_args[@]}" --yes </dev/null 2>/dev/null) || fail "chart add --yes"
+/usr/bin/python3 -c 'import json,sys
+d = json.loads(sys.argv[1])
+assert d["moved_pzGL"] == int(sys.argv[2]) and d["leaf_flags_changed"] == [sys.argv[3] + " mj=0"], d' "$out" "$used" "$busy" || fail "chart add: $out"
+"$cli" --root "$root" verify-totals --set 试账 >/dev/null || fail "totals after chart add"
+"$cli" --root "$root" chart modify --set 试账 --code "${busy}01" --name 改名 --user 1 </dev/null >/dev/null 2>&1 || fail "chart modify"
+"$cli" --root "$root" chart list --set 试账 --filter 改名 | grep -q "${busy}01" || fail "chart modify did not rename"
+if "$cli" --root "$root" chart delete --set 试账 --code "${busy}01" --user 1 </dev/null >/dev/null 2>&1; then fail "chart delete without --yes"; fi
+out=$("$cli" --root "$root" chart delete --set 试账 --code "${busy}01" --yes --user 1 </dev/null 2>/dev/null) || fail "chart delete --yes"
+grep -q "^moved_pzGL: $used\$" <<<"$out" || fail "chart delete did not move the lines back: $out"
+if "$cli" --root "$root" chart add --set 试账 --code 10011 --name x --category 0 --direction 0 --property 0 --user 1 </dev/null >/dev/null 2>&1; then
+  fail "chart add accepted a code against the structure"
+fi
+for args in "chart bogus --set 试账" "chart list --set 试账 --bogus" "chart add --set 试账 --code 1 --bogus --user 1"; do
+  # shellcheck disable=SC2086
+  if err=$("$cli" --root "$root" $args 2>&1 </dev/null); then fail "accepted: $args"; fi
+  grep -q 'usage: korvel-cli chart' <<<"$err" || fail "no usage for: $args: $err"
+done
+"$cli" --root "$root" verify-totals --set 试账 >/dev/null || fail "totals after the chart changes"
 # check: a database no row names is reported and passes; a registered set without its
 # database fails. An orphan does not block the next creation.
 cp "$book" "$root/cw2.mdb"
