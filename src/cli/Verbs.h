@@ -47,6 +47,8 @@ int verbCreateAccountSet(const Invocation& inv);
 int verbCodes(const Invocation& inv);
 // verify-totals (--set NAME | --db FILE) [--repair --user CODE]: the line totals against the lines.
 int verbVerifyTotals(const Invocation& inv);
+// aux list|add|modify|delete|dedicate|import: the auxiliary accounts of an account set.
+int verbAux(const Invocation& inv);
 // chart list|add|modify|delete: the chart of accounts of an account set.
 int verbChart(const Invocation& inv);
 

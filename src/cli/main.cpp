@@ -31,6 +31,8 @@ void usage()
         "      [--persons 主管,会计,审核,记账] [--kjgs DIGITS] --user CODE\n"
         "                                create an account set (password on stdin)\n"
         "  codes TEXT [TEXT...]          the pinyin and wubi codes of names (whole, as account, as auxiliary)\n"
+        "  aux list|add|modify|delete|dedicate|import --set NAME ...\n"
+        "                                the auxiliary accounts of an account set (korvel-cli aux for the details)\n"
         "  verify-totals (--set NAME | --db FILE) [--repair --user CODE]\n"
         "                                compare the kept line totals with the voucher lines; --repair rebuilds them\n"
         "  chart list (--set NAME | --db FILE) [--filter TEXT]   the chart of accounts\n"
@@ -86,6 +88,8 @@ int main(int argc, char** argv)
         return verbCodes(inv);
     if (verb == QLatin1String("verify-totals"))
         return verbVerifyTotals(inv);
+    if (verb == QLatin1String("aux"))
+        return verbAux(inv);
     if (verb == QLatin1String("chart"))
         return verbChart(inv);
     printError(QStringLiteral("unknown verb: ") + verb);

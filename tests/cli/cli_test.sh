@@ -158,4 +158,37 @@ d = json.loads(sys.argv[1])
 assert d["result"] == "failed" and d["missing_account_set_files"] == ["试账 (cw1.mdb)"], d
 assert d["orphan_account_set_files"] == ["cw2.mdb"], d' "$out" || fail "check --json: $out"
 mv "$root/moved.bak" "$book"
+# aux: auxiliary accounts by kind; a question fails without --yes; a used account stays; the
+# import from another set takes nothing the second time.
+sql() { /usr/bin/python3 -c 'import sqlite3,sys; r = sqlite3.connect(sys.argv[1]).execute(sys.argv[2]).fetchone(); print(r[0] if r else "")' "$@"; }
+book3="$root/cw3.mdb"
+"$cli" --root "$root" aux add --set 试账 --kind 单位 --name 上海公司 --tel 021-1 --user 1 </dev/null >/dev/null 2>&1 || fail "aux add"
+if err=$("$cli" --root "$root" aux add --set 试账 --kind 单位 --name 上海公司 --user 1 2>&1 </dev/null); then fail "aux add twice"; fi
+grep -q '该辅助科目已经有了' <<<"$err" || fail "aux add twice: $err"
+"$cli" --root "$root" aux add --set 试账 --kind 项目 --name 上海公司 --user 1 </dev/null >/dev/null 2>&1 || fail "aux add as 项目"
+out=$("$cli" --root "$root" --json aux list --set 试账 --kind 单位 --filter SHGS)
+/usr/bin/python3 -c 'import json,sys
+d = json.loads(sys.argv[1])
+assert [(r["mc"], r["bh"], r["tel"]) for r in d] == [("上海公司", 7, "021-1")], d' "$out" || fail "aux list: $out"
+if err=$("$cli" --root "$root" aux list --set 试账 --bogus 2>&1); then fail "aux list --bogus"; fi
+grep -q 'usage: korvel-cli aux' <<<"$err" || fail "aux list --bogus: $err"
+used=$(sql "$book" "select fzdm1 from pzGL where fzdm1 > 0 limit 1")
+if err=$("$cli" --root "$root" aux modify --set 试账 --id "$used" --name 改名单位 --user 1 2>&1 </dev/null); then fail "aux rename without --yes"; fi
+grep -q '以前用过的这个旧名称也将全部变成改后的名称' <<<"$err" || fail "aux rename question: $err"
+"$cli" --root "$root" aux modify --set 试账 --id "$used" --name 改名单位 --yes --user 1 </dev/null >/dev/null 2>&1 || fail "aux rename --yes"
+[ "$(sql "$book" "select mc from fzkmGL where id = $used")" = 改名单位 ] || fail "aux rename not written"
+if err=$("$cli" --root "$root" aux delete --set 试账 --id "$used" --yes --user 1 2>&1 </dev/null); then fail "aux delete of a used account"; fi
+grep -q '非法：该辅助科目已经使用过，不能删除' <<<"$err" || fail "aux delete used: $err"
+if "$cli" --root "$root" aux delete --set 试账 --kind 单位 --name 上海公司 --user 1 </dev/null >/dev/null 2>&1; then fail "aux delete without --yes"; fi
+"$cli" --root "$root" aux delete --set 试账 --kind 单位 --name 上海公司 --yes --user 1 </dev/null >/dev/null 2>&1 || fail "aux delete"
+[ -z "$(sql "$book" "select id from fzkmGL where mc = '上海公司' and bh = 7")" ] || fail "aux delete left the row"
+code=$(sql "$book" "select dm from kjkmGL where sx = (select bh from fzkmGL where id = $used) limit 1")
+"$cli" --root "$root" aux dedicate --set 试账 --account "$code" --ids "$used" --user 1 </dev/null >/dev/null 2>&1 || fail "aux dedicate"
+[ "$(sql "$book" "select flMC from fzkmGL where id = $used")" = "$code" ] || fail "aux dedicate not written"
+first=$("$cli" --root "$root" --json aux import --set 试账二 --from-set 试账 --user 1 </dev/null 2>/dev/null) || fail "aux import"
+second=$("$cli" --root "$root" --json aux import --set 试账二 --from-set 试账 --user 1 </dev/null 2>/dev/null) || fail "aux import again"
+/usr/bin/python3 -c 'import json,sys
+a, b = json.loads(sys.argv[1]), json.loads(sys.argv[2])
+assert a["imported"] >= 2 and b["imported"] == 0, (a, b)' "$first" "$second" || fail "aux import: $first / $second"
+[ "$(sql "$book3" "select count(*) from fzkmGL where mc in ('改名单位')")" = 1 ] || fail "aux import missed the renamed account"
 echo "1 passed, 0 failed"

@@ -290,9 +290,7 @@ void TfrmJcKjFz::filterChart()
     if (!haveAccountSet(kNoValidSet))
         return;
     const QString text = edKmFilter->text().trimmed();
-    const std::vector<int> rows = PickFilter(*chart_, {QStringLiteral("dm"), QStringLiteral("py"), QStringLiteral("wb"),
-                                                       QStringLiteral("mc")})
-                                      .matching(text);
+    const std::vector<int> rows = FilterChart(*chart_, text);
     const ChartGridTexts* texts = chartTexts_.get();
     chartModel_->setRows(ChartGridTexts::columns(), rows, [texts](int row, int column) { return texts->text(row, column); });
     if (chartModel_->rowCount() > 0)
@@ -413,8 +411,7 @@ void TfrmJcKjFz::editAccount(int mode)
     if (!dialog.saved())
         return;
     reloadChart(dialog.savedCode());
-    lblNote->setText(QStringLiteral("●注意：期末自动生成凭证的设置和报表的设计中引用的是会计科目代码，"
-                                    "增加、修改或删除会计科目后，请检查它们是否仍然正确。"));
+    lblNote->setText(ChartCodeChangeNote());
     // Auxiliary accounts may have changed kind with the account's property.
     reloadAux(auxEntry_, QString());
 }
