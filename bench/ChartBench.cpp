@@ -2,16 +2,21 @@
 // child under the busiest used account, which moves all its voucher lines (pzGL) and opening rows
 // (yeGL) into the child in one transaction, the triggers keeping pzSum/pzYear in step — and the
 // delete that moves them back; beside them the floors of the same kind: the same UPDATE of pzGL
-// run bare, with the triggers and without them.
+// run bare, with the triggers and without them. Also the chart editor window opening on the book
+// and drawing both halves (the busiest account clicked, its auxiliary accounts listed), beside the
+// floor of reading the same two lists.
 //
 //   korvel_bench_chart [--lines=N] [--accounts=A] [--aux=K] [--seed=S] [benchmark flags]
+#include "basics/AuxAccounts.h"
 #include "basics/ChartEditing.h"
+#include "basics/ui/MyJcKjFz.h"
 #include "books/BooksFunctions.h"
 #include "database/MyDBUtils.h"
 #include "devtools/SyntheticBook.h"
 #include "foundation/Prompt.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QTableView>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
@@ -38,7 +43,10 @@ public:
 
 AppContext context;
 QuietYes prompt;
+PickerState pickers;
 AccountSetContext set;
+int busyRow = 0;        // the chart row of the busiest account
+int busyAuxEntry = -1;  // the kind its auxiliary accounts are listed under
 ChartAccount child;  // the new first child of the busiest account
 qint64 busyLines = 0;
 bool failed = false;
@@ -125,6 +133,34 @@ void floorUpdate(benchmark::State& state, bool withoutTriggers)
     state.counters["pzGL_rows"] = static_cast<double>(busyLines);
 }
 
+// Opening the editor on the book with the account set chosen, clicking the busiest account and
+// drawing the whole window, both grids included.
+void BM_EditorOpensAndDraws(benchmark::State& state)
+{
+    int rows = 0;
+    for (auto _ : state) {
+        TfrmJcKjFz w(Session{context, prompt}, pickers, set.mc);
+        w.selectAccountRow(busyRow);
+        w.resize(1300, 720);
+        benchmark::DoNotOptimize(w.grab());
+        rows = w.gridKm->model()->rowCount() + w.gridFz->model()->rowCount();
+    }
+    if (rows == 0)
+        failed = true;
+    state.counters["rows"] = rows;
+}
+
+// The two lists the editor shows, read as it reads them, without any window.
+void BM_FloorReadChartAndAux(benchmark::State& state)
+{
+    for (auto _ : state) {
+        DatasetVar chart, aux;
+        if (!ReadChart(chart, set.dbname) || (busyAuxEntry >= 0 && !ReadAuxAccounts(aux, set.dbname, busyAuxEntry)))
+            failed = true;
+        benchmark::DoNotOptimize(chart.get());
+    }
+}
+
 std::string takeFlag(int& argc, char** argv, const char* name)
 {
     const std::string prefix = std::string("--") + name + "=";
@@ -145,7 +181,8 @@ qint64 toNumber(const std::string& text, qint64 fallback) { return text.empty() 
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     korvel::EnableBooksFunctions();
     SyntheticBookOptions o;
     const char* env = std::getenv("KORVEL_BENCH_LINES");
@@ -186,6 +223,8 @@ int main(int argc, char** argv)
         if (!parent)
             throw DbError("the busiest account is not in the chart");
         child = *parent;
+        busyRow = c.scalar(QStringLiteral("select count(*) from kjkmGL where dm < ?1"), {busy}).toInt();
+        busyAuxEntry = AuxEntryOfKind(parent->sx);
         child.dm = busy + QStringLiteral("01");
         child.mc = QStringLiteral("基准下级");
         child.bz.clear();
@@ -202,6 +241,8 @@ int main(int argc, char** argv)
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("floor/update-pzGL-kjdm-without-triggers", [](benchmark::State& s) { floorUpdate(s, true); })
         ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("editor/open-and-draw-both-halves", BM_EditorOpensAndDraws)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("floor/read-chart-and-aux-lists", BM_FloorReadChartAndAux)->Unit(benchmark::kMillisecond);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

@@ -122,7 +122,7 @@ TfrmJcKjFz::TfrmJcKjFz(const Session& session, PickerState& pickers, const QStri
     links->addWidget(example);
     links->addStretch(1);
     l->addLayout(links);
-    halves->addWidget(left, 11);
+    halves->addWidget(left, 13);
 
     // Right: the auxiliary accounts of one kind.
     auto* right = new QGroupBox(QStringLiteral("辅助科目"), this);
