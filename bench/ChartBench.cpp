@@ -9,6 +9,7 @@
 //   korvel_bench_chart [--lines=N] [--accounts=A] [--aux=K] [--seed=S] [benchmark flags]
 #include "basics/AuxAccounts.h"
 #include "basics/ChartEditing.h"
+#include "BenchBook.h"
 #include "basics/ui/MyJcKjFz.h"
 #include "books/BooksFunctions.h"
 #include "database/MyDBUtils.h"
@@ -161,22 +162,6 @@ void BM_FloorReadChartAndAux(benchmark::State& state)
     }
 }
 
-std::string takeFlag(int& argc, char** argv, const char* name)
-{
-    const std::string prefix = std::string("--") + name + "=";
-    for (int i = 1; i < argc; ++i)
-        if (std::strncmp(argv[i], prefix.c_str(), prefix.size()) == 0) {
-            std::string v = argv[i] + prefix.size();
-            for (int j = i; j + 1 < argc; ++j)
-                argv[j] = argv[j + 1];
-            --argc;
-            return v;
-        }
-    return std::string();
-}
-
-qint64 toNumber(const std::string& text, qint64 fallback) { return text.empty() ? fallback : std::atoll(text.c_str()); }
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -184,12 +169,7 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     korvel::EnableBooksFunctions();
-    SyntheticBookOptions o;
-    const char* env = std::getenv("KORVEL_BENCH_LINES");
-    o.lines = toNumber(takeFlag(argc, argv, "lines"), toNumber(env ? env : "", 2000));
-    o.accounts = static_cast<int>(toNumber(takeFlag(argc, argv, "accounts"), o.lines >= 100000 ? 1000 : 200));
-    o.aux = static_cast<int>(toNumber(takeFlag(argc, argv, "aux"), o.lines >= 100000 ? 500 : 100));
-    o.seed = static_cast<quint64>(toNumber(takeFlag(argc, argv, "seed"), 1));
+    const SyntheticBookOptions o = bench::TakeBookOptions(argc, argv);
 
     QTemporaryDir dir(QStringLiteral("/tmp/korvelbench_XXXXXX"));
     if (!dir.isValid())

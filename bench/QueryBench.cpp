@@ -10,6 +10,7 @@
 #include "books/BooksFunctions.h"
 #include "database/MyDBUtils.h"
 #include "database/StoredQueries.h"
+#include "BenchBook.h"
 #include "devtools/SyntheticBook.h"
 
 #include <QCoreApplication>
@@ -155,48 +156,15 @@ std::vector<Case> cases()
     };
 }
 
-// Takes "--name=value" out of argv; empty when absent.
-std::string takeFlag(int& argc, char** argv, const char* name)
-{
-    const std::string prefix = std::string("--") + name + "=";
-    for (int i = 1; i < argc; ++i) {
-        if (std::strncmp(argv[i], prefix.c_str(), prefix.size()) == 0) {
-            std::string v = argv[i] + prefix.size();
-            for (int j = i; j + 1 < argc; ++j)
-                argv[j] = argv[j + 1];
-            --argc;
-            return v;
-        }
-    }
-    return std::string();
-}
-
-qint64 toNumber(const std::string& text, qint64 fallback)
-{
-    if (text.empty())
-        return fallback;
-    try {
-        return std::stoll(text);
-    } catch (const std::exception&) {
-        std::fprintf(stderr, "korvel_bench: not a number: %s\n", text.c_str());
-        std::exit(2);
-    }
-}
-
 } // namespace
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     korvel::EnableBooksFunctions();
-    SyntheticBookOptions o;
-    const char* env = std::getenv("KORVEL_BENCH_LINES");
-    o.lines = toNumber(takeFlag(argc, argv, "lines"), toNumber(env ? env : "", 2000));
-    o.accounts = static_cast<int>(toNumber(takeFlag(argc, argv, "accounts"), o.lines >= 100000 ? 1000 : 200));
-    o.aux = static_cast<int>(toNumber(takeFlag(argc, argv, "aux"), o.lines >= 100000 ? 500 : 100));
-    o.seed = static_cast<quint64>(toNumber(takeFlag(argc, argv, "seed"), 1));
+    SyntheticBookOptions o = bench::TakeBookOptions(argc, argv);
     o.year = book.year;
-    const std::string kept = takeFlag(argc, argv, "book");
+    const std::string kept = bench::TakeFlag(argc, argv, "book");
 
     // A data root of its own, made from the freshly built system databases.
     QTemporaryDir dir(QStringLiteral("/tmp/korvelbench_XXXXXX"));

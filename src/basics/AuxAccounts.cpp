@@ -272,7 +272,8 @@ bool DeleteAuxAccount(const Session& s, const QString& file, qint64 id)
             return false;
         if (!AskYesNo(s.prompt, name.toString() + QStringLiteral("\n\n确实要删除该辅助科目吗？")))
             return false;
-        Transaction t(c);
+        // Checked before the write lock is taken, so that the message does not hold it, and again
+        // under it in case a voucher took the account meanwhile.
         if (AuxAccountUsed(c, id)) {
             ShowMessage(s.prompt,
                         QStringLiteral("非法：该辅助科目已经使用过，不能删除！\r\r注意：[日常业务－－凭证输入]中该科目有凭证、或者\r"
@@ -282,6 +283,9 @@ bool DeleteAuxAccount(const Session& s, const QString& file, qint64 id)
                                        "　　　在[初始余额输入]中把该科目数据输入0并保存。"));
             return false;
         }
+        Transaction t(c);
+        if (AuxAccountUsed(c, id))
+            throw DbError("该辅助科目刚被使用，未删除。");
         c.exec(QStringLiteral("delete from fzkmGL where id = ?1"), {id});
         t.commit();
     } catch (const DbError& e) {

@@ -146,7 +146,7 @@ bool ImportAuxAccounts(const Session& s, const QString& targetFile, const QStrin
         }
         t.commit();
     } catch (const DbError& e) {
-        ShowMessage(s.prompt, QStringLiteral("导入失败！原因如下：\n\n") + QString::fromUtf8(e.what()));
+        ShowMessage(s.prompt, QStringLiteral("更新失败！原因如下：\n\n") + QString::fromUtf8(e.what()));
         return false;
     }
     if (result)

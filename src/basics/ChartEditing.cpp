@@ -117,6 +117,21 @@ void afterCodesRemoved(Connection& c, const QString& removed, ChartChangeReport&
     r.notes << cards;
 }
 
+// When an account's postings move to another code (a first child added under it, or its only
+// child deleted), what names the account for its postings follows them: auxiliary accounts
+// dedicated to it (else they would vanish from the pickers of the account now posted to) and the
+// fixed-asset cards charging their depreciation to it (else they would charge an account that
+// is no longer a last-level one).
+void followPostings(Connection& c, const QString& from, const QString& to, ChartChangeReport& r)
+{
+    const int dedicated = c.exec(QStringLiteral("update fzkmGL set flMC = ?1 where trim(flMC) = ?2"), {to, from});
+    if (dedicated > 0)
+        r.notes << QStringLiteral("%1 个专用于 %2 的辅助科目改为专用于 %3").arg(dedicated).arg(from, to);
+    const int cards = c.exec(QStringLiteral("update fzkmGL set f_kjdm = ?1 where trim(f_kjdm) = ?2"), {to, from});
+    if (cards > 0)
+        r.notes << QStringLiteral("%1 个固定资产的折旧费计入会计科目由 %2 改为 %3").arg(cards).arg(from, to);
+}
+
 void showCards(Prompt& prompt, const QStringList& cards)
 {
     if (!cards.isEmpty())
@@ -446,6 +461,7 @@ bool SaveAccount(const Session& s, const AccountSetContext& set, ChartDialogMode
                 if (move) {
                     w.movedYeGL = c.exec(QStringLiteral("UPDATE yeGL SET kjdm = ?1 WHERE kjdm = ?2"), {a.dm, parent});
                     w.movedPzGL = c.exec(QStringLiteral("UPDATE pzGL SET kjdm = ?1 WHERE kjdm = ?2"), {a.dm, parent});
+                    followPostings(c, parent, a.dm, w);
                 }
                 writeRow(c, kjgs, a, true);
                 RefreshLeafFlag(c, a.dm, &w.leafFlagsChanged);
@@ -455,6 +471,7 @@ bool SaveAccount(const Session& s, const AccountSetContext& set, ChartDialogMode
                 r.movedPzGL += w.movedPzGL;
                 r.movedYeGL += w.movedYeGL;
                 r.leafFlagsChanged << w.leafFlagsChanged;
+                r.notes << w.notes;
             } catch (const DbError& e) {
                 return failWith(prompt, e, move);
             }
@@ -640,6 +657,7 @@ bool DeleteAccount(const Session& s, const AccountSetContext& set, const QString
             if (moveBack) {
                 w.movedYeGL = c.exec(QStringLiteral("UPDATE yeGL SET kjdm = ?1 WHERE (kjdm = ?2)"), {parent, code});
                 w.movedPzGL = c.exec(QStringLiteral("UPDATE pzGL SET kjdm = ?1 WHERE (kjdm = ?2)"), {parent, code});
+                followPostings(c, code, parent, w);
             }
             w.deletedAccounts = c.exec(QStringLiteral("delete from kjkmGL where ") + subtreeCondition(QStringLiteral("dm"), 1, 2, false),
                                        {code, upperBound(code)});

@@ -176,6 +176,12 @@ std::optional<QString> ValidateFixedAssetRows(const QString& database, const std
     for (size_t i = 0; i < rows.size(); ++i) {
         const FixedAssetRow& r = rows[i];
         const int rowNumber = static_cast<int>(i) + 1;
+        // A card left charging an account deleted or given children since would depreciate into
+        // nowhere: it must get a last-level account again.
+        if (!r.accountCode.isEmpty()
+            && !c.scalar(QStringLiteral("select exists(select 1 from kjkmGL where dm = ?1 and mj <> 0)"), {r.accountCode}).toBool())
+            return QStringLiteral("第 ") + QString::number(rowNumber) + QStringLiteral(" 行的会计科目：") + r.accountCode
+                + QStringLiteral("\r\n已不存在或已不是末级科目！请重新选择。");
         const int property = r.accountCode.isEmpty() ? 0 : r.accountProperty;
         const bool hasAux = r.auxId != 0;
         if (property == 0 && hasAux)

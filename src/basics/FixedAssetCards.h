@@ -60,8 +60,7 @@ PickRequest DepreciationAuxPick(const QString& database, const QString& accountS
 // auxiliary account's kind is read by its id. Throws DbError when it cannot be read.
 std::optional<QString> ValidateFixedAssetRows(const QString& database, const std::vector<FixedAssetRow>& rows);
 
-// Needs the right to modify auxiliary accounts; validates, then writes the changed rows in one
-// transaction and says "保存完毕！" after the commit. A failure is said and leaves the database
+// Validates, then writes the changed rows in one transaction and says "保存完毕！" after the commit. A failure is said and leaves the database
 // as it was. True when saved.
 bool SaveFixedAssetRows(const Session& s, const QString& database, const std::vector<FixedAssetRow>& rows);
 

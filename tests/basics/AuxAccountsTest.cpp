@@ -291,7 +291,7 @@ TEST(AuxImport, AFailureOnTheLastInsertChangesNothing)
     EXPECT_EQ(r.imported, 0);
     EXPECT_EQ(b.targetRows(), before);
     ASSERT_EQ(p->messages.size(), 1);
-    EXPECT_TRUE(p->messages[0].startsWith(QStringLiteral("导入失败！原因如下：\n\n"))) << p->messages[0].toStdString();
+    EXPECT_TRUE(p->messages[0].startsWith(QStringLiteral("更新失败！原因如下：\n\n"))) << p->messages[0].toStdString();
     EXPECT_TRUE(p->messages[0].contains(QStringLiteral("injected")));
     EXPECT_EQ(b.target.db().scalar(QStringLiteral("pragma integrity_check")).toString(), QStringLiteral("ok"));
 }

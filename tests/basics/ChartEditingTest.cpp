@@ -169,6 +169,13 @@ TEST(ChartEditingTest, FirstChildTakesTheDataAndGivesItBackOnDelete)
     const QString before = balances(b.book.file());
     const int lines = b.count(QStringLiteral("select count(*) from pzGL where kjdm='1002'"));
     ASSERT_EQ(lines, 6);
+    // What names the account for its postings follows them there and back.
+    const qint64 holder = b.book.aux(1, QStringLiteral("基本户"), 0, QStringLiteral("1002"));
+    b.db().exec(QStringLiteral("update fzkmGL set f_kjdm = '1002' where id = ?1"), {b.steel});
+    auto follows = [&](const char* code) {
+        return b.count(QStringLiteral("select count(*) from fzkmGL where (id = ?1 and flMC = ?3) or (id = ?2 and f_kjdm = ?3)"),
+                       {holder, b.steel, QString::fromLatin1(code)});
+    };
     EXPECT_TRUE(IsAccountUsed(b.db(), QStringLiteral("100201"), 1, b.set.kjgs));
     EXPECT_TRUE(IsAccountUsed(b.db(), QStringLiteral("100201"), 1));  // parent found in the chart
 
@@ -188,6 +195,7 @@ TEST(ChartEditingTest, FirstChildTakesTheDataAndGivesItBackOnDelete)
     EXPECT_EQ(b.count(QStringLiteral("select count(*) from pzGL where kjdm='100201'")), lines);
     EXPECT_EQ(b.mj("1002"), 0);
     EXPECT_EQ(b.mj("100201"), 1);
+    EXPECT_EQ(follows("100201"), 2);
     EXPECT_EQ(balances(b.book.file()), before);
     EXPECT_TRUE(CheckTotals(b.db()).isEmpty());
 
@@ -209,6 +217,7 @@ TEST(ChartEditingTest, FirstChildTakesTheDataAndGivesItBackOnDelete)
     EXPECT_EQ(r3.deletedAccounts, 1);
     EXPECT_EQ(r3.leafFlagsChanged, QStringList{QStringLiteral("1002 mj=1")});
     EXPECT_EQ(b.count(QStringLiteral("select count(*) from pzGL where kjdm='1002'")), lines);
+    EXPECT_EQ(follows("1002"), 2);
     EXPECT_EQ(balances(b.book.file()), before);
     EXPECT_TRUE(CheckTotals(b.db()).isEmpty());
 

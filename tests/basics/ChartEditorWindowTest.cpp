@@ -63,7 +63,7 @@ TEST(ChartEditorWindow, LockedSetShowsItsChartAndTheKindOfTheClickedAccount)
     EXPECT_EQ(w.lblFzCount->text(), QStringLiteral(" 共 2 条记录"));
     EXPECT_FALSE(w.kinds->button(0)->isEnabled());
 
-    w.selectAccountRow(2);  // 6602 without a property: no auxiliary accounts
+    w.gridKm->setCurrentIndex(w.gridKm->model()->index(2, 1));  // by keyboard: 6602 without a property
     EXPECT_EQ(w.auxEntry(), -1);
     EXPECT_EQ(w.gridFz->model()->rowCount(), 0);
 
@@ -87,6 +87,13 @@ TEST(ChartEditorWindow, NothingHappensWithoutAnAccountSet)
     fill(b);
     PromptGuard p;
     PickerState pickers;
+    {
+        // A set the picker does not offer is not locked in: the user chooses another.
+        TfrmJcKjFz gone(session(), pickers, QStringLiteral("已删除的账套"), nullptr);
+        EXPECT_TRUE(gone.cbZt->isEnabled());
+        EXPECT_EQ(p->messages, QStringList{"请先选择一个账套！"});
+        p->messages.clear();
+    }
     TfrmJcKjFz w(session(), pickers, QString(), nullptr);
     EXPECT_TRUE(w.cbZt->isEnabled());
     EXPECT_EQ(w.cbZt->currentIndex(), -1);

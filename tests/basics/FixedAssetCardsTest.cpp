@@ -78,6 +78,7 @@ TEST_F(FixedAssetBook, RowChecksSayTheFirstFailure)
     } cases[] = {
         {"no account, no aux", row(QString(), 0, 0), QString()},
         {"no property, no aux", row("6602", 0, 0), QString()},
+        {"account gone", row("6603", 0, 0), QStringLiteral("第 1 行的会计科目：6603\r\n已不存在或已不是末级科目！请重新选择。")},
         {"no property with aux",
          row("6601", 0, sales),
          mismatch + QStringLiteral("没有属性，但辅助科目列却有内容！不对！请更改。") + kNote},

@@ -23,6 +23,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -181,7 +182,9 @@ TfrmJcKjFz::TfrmJcKjFz(const Session& session, PickerState& pickers, const QStri
     connect(btnKmDelete, &QPushButton::clicked, this, &TfrmJcKjFz::deleteAccount);
     connect(btnKmModify, &QPushButton::clicked, this, &TfrmJcKjFz::modifyAccount);
     connect(gridKm, &QTableView::doubleClicked, this, &TfrmJcKjFz::modifyAccount);
-    connect(gridKm, &QTableView::clicked, this, [this](const QModelIndex& i) { selectAccountRow(i.row()); });
+    // The right half follows the current account whether the mouse or the arrow keys moved it.
+    connect(gridKm->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& i) { selectAccountRow(i.row()); });
     connect(btnFzAdd, &QPushButton::clicked, this, &TfrmJcKjFz::addAux);
     connect(btnFzDelete, &QPushButton::clicked, this, &TfrmJcKjFz::deleteAux);
     connect(btnFzModify, &QPushButton::clicked, this, &TfrmJcKjFz::modifyAux);
@@ -205,8 +208,11 @@ TfrmJcKjFz::TfrmJcKjFz(const Session& session, PickerState& pickers, const QStri
         if (at >= 0) {
             cbZt->setCurrentIndex(at);
             chooseAccountSet(at);
+            cbZt->setEnabled(false);
+        } else {
+            // A paused or vanished set cannot be edited here: the user chooses another.
+            ShowMessage(session_.prompt, kNoSet);
         }
-        cbZt->setEnabled(false);
     }
 }
 
@@ -224,8 +230,10 @@ void TfrmJcKjFz::chooseAccountSet(int index)
     if (!registry_ || index < 0)
         return;
     SelectAccountSet(session_, *registry_, index, cbZt->itemText(index), set_);
-    if (set_.dbname.isEmpty())
+    if (set_.dbname.isEmpty()) {
+        cbZt->setCurrentIndex(-1);
         return;
+    }
     lblRule->setText(QStringLiteral("( 编码规则：%1 )").arg(set_.kjgs));
     reloadChart(QString());
 }
@@ -241,22 +249,20 @@ bool TfrmJcKjFz::haveAccountSet(const QString& refusal)
 void TfrmJcKjFz::clearGrids()
 {
     chartModel_->clear();
-    auxModel_->clear();
     chartTexts_.reset();
-    auxTexts_.reset();
     chart_.reset();
-    aux_.reset();
     lblRule->clear();
     lblUse1->clear();
     lblUse2->clear();
     lblUsable->hide();
-    lblFzCount->setText(RecordCountText(0));
-    auxEntry_ = -1;
+    reloadAux(-1, QString());
+    for (QAbstractButton* b : kinds->buttons())
+        b->setEnabled(true);
 }
 
 void TfrmJcKjFz::reloadChart(const QString& currentCode)
 {
-    const int oldRow = gridKm->currentIndex().row();
+    const int oldRow = std::max(0, chartModel_->sourceRow(gridKm->currentIndex().row()));
     chartModel_->clear();
     chartTexts_.reset();
     if (!ReadChart(chart_, set_.dbname)) {
@@ -420,13 +426,10 @@ void TfrmJcKjFz::deleteAccount()
 {
     if (!haveAccountSet(kNoSet) || currentCode().isEmpty() || !CheckRight(session_, 30, 33))
         return;
-    const int row = gridKm->currentIndex().row();
     if (!DeleteAccount(session_, set_, currentCode(), nullptr))
         return;
+    // The cursor stays on the same row number of the whole chart, or the last row.
     reloadChart(QString());
-    const int rows = chartModel_->rowCount();
-    if (rows > 0)
-        gridKm->setCurrentIndex(chartModel_->index(std::min(row, rows - 1), 1));
 }
 
 void TfrmJcKjFz::addAux()
