@@ -132,6 +132,17 @@ void followPostings(Connection& c, const QString& from, const QString& to, Chart
         r.notes << QStringLiteral("%1 个固定资产的折旧费计入会计科目由 %2 改为 %3").arg(cards).arg(from, to);
 }
 
+// A connection to the account set's database; null, and said, when it cannot be opened.
+std::unique_ptr<Connection> openBooks(const QString& file, Prompt& prompt)
+{
+    try {
+        return std::make_unique<Connection>(file);
+    } catch (const DbError&) {
+        ShowMessage(prompt, kNoConnection);
+        return nullptr;
+    }
+}
+
 void showCards(Prompt& prompt, const QStringList& cards)
 {
     if (!cards.isEmpty())
@@ -414,13 +425,9 @@ bool SaveAccount(const Session& s, const AccountSetContext& set, ChartDialogMode
     Prompt& prompt = s.prompt;
     const QString& kjgs = set.kjgs;
     const ChartAccount a = TrimmedAccount(edited);
-    std::unique_ptr<Connection> conn;
-    try {
-        conn = std::make_unique<Connection>(set.dbname);
-    } catch (const DbError&) {
-        ShowMessage(prompt, kNoConnection);
+    const std::unique_ptr<Connection> conn = openBooks(set.dbname, prompt);
+    if (!conn)
         return false;
-    }
     Connection& c = *conn;
     try {
         if (mode == ChartDialogMode::Add) {
@@ -617,13 +624,9 @@ bool DeleteAccount(const Session& s, const AccountSetContext& set, const QString
     ChartChangeReport& r = reportOut ? *reportOut : local;
     Prompt& prompt = s.prompt;
     const QString code = codeIn.trimmed();
-    std::unique_ptr<Connection> conn;
-    try {
-        conn = std::make_unique<Connection>(set.dbname);
-    } catch (const DbError&) {
-        ShowMessage(prompt, kNoConnection);
+    const std::unique_ptr<Connection> conn = openBooks(set.dbname, prompt);
+    if (!conn)
         return false;
-    }
     Connection& c = *conn;
     try {
         const std::optional<ChartAccount> row = code.isEmpty() ? std::nullopt : ReadAccount(c, code);
