@@ -1,17 +1,21 @@
 // The chart editor window on a small account set: the locked account set of a pick dialog,
-// the chart grid, an account's click choosing the auxiliary kind it uses, the filters, and the
-// refusals without an account set.
+// the chart grid, an account's click choosing the auxiliary kind it uses, the filters, the
+// refusals without an account set, and the account dialog worked with the keyboard.
 #include "basics/ui/MyJcKjFz.h"
+#include "basics/ui/MyJcKm2S.h"
 
 #include "support/Book.h"
 #include "support/TestSession.h"
+#include "support/TypeText.h"
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace korvel;
@@ -106,4 +110,34 @@ TEST(ChartEditorWindow, NothingHappensWithoutAnAccountSet)
     w.cbZt->setCurrentIndex(0);
     w.chooseAccountSet(0);
     EXPECT_EQ(w.gridKm->model()->rowCount(), 4);
+}
+
+TEST(ChartEditorWindow, AccountDialogIsFilledWithEnterAlone)
+{
+    Book b;
+    fill(b);
+    PromptGuard p;
+    AccountSetContext set;
+    set.dbname = b.file();
+    set.kjgs = QStringLiteral("4222");
+    TfrmJcKm2S dlg(session(), set, ChartDialogMode::Add, ChartAccount{}, nullptr);
+    dlg.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dlg));
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("660202"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    typeText(QApplication::focusWidget(), QStringLiteral("差旅费"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);  // remark left empty
+    // The category: arrows walk the choices, Enter takes one and moves on to the direction, the
+    // monetary flag (否 already) and the property, and from there to 保存.
+    for (int i = 0; i < 5; ++i)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+    for (int i = 0; i < 4; ++i)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    ASSERT_EQ(QApplication::focusWidget(), dlg.btnSave);
+    QTest::keyClick(dlg.btnSave, Qt::Key_Space);
+    EXPECT_TRUE(dlg.saved());
+    EXPECT_EQ(p->messages.value(0), QStringLiteral("增加成功！"));
+    EXPECT_EQ(b.db().scalar(QStringLiteral("select lb || fx || hb || sx || mj from kjkmGL where dm = '660202'")).toString(),
+              QStringLiteral("50001"));
 }

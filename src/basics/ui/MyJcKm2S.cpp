@@ -5,6 +5,7 @@
 #include "widgets/LineEditChecks.h"
 
 #include <QButtonGroup>
+#include <QKeyEvent>
 #include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -172,13 +173,11 @@ TfrmJcKm2S::TfrmJcKm2S(const Session& session, const AccountSetContext& set, Cha
     for (QAbstractButton* b : grpSx->buttons())
         watch(b, QStringLiteral("sx"));
 
-    // Enter moves on: code → name → remark → category.
-    connect(edtDm, &QLineEdit::returnPressed, edtMc, [this] { edtMc->setFocus(); });
-    connect(edtMc, &QLineEdit::returnPressed, edtBz, [this] { edtBz->setFocus(); });
-    connect(edtBz, &QLineEdit::returnPressed, this, [this] {
-        QAbstractButton* b = grpLb->checkedButton() ? grpLb->checkedButton() : grpLb->button(0);
-        b->setFocus();
-    });
+    // Enter moves on: code → name → remark → category → direction → monetary → property (→ 折旧/原值)
+    // → 保存; on a choice it takes that choice first. Moves are keyboard moves, so focus shows.
+    connect(edtDm, &QLineEdit::returnPressed, edtMc, [this] { edtMc->setFocus(Qt::TabFocusReason); });
+    connect(edtMc, &QLineEdit::returnPressed, edtBz, [this] { edtBz->setFocus(Qt::TabFocusReason); });
+    connect(edtBz, &QLineEdit::returnPressed, this, [this] { focusGroup(grpLb); });
     connect(btnSave, &QPushButton::clicked, this, &TfrmJcKm2S::save);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
     btnSave->setAutoDefault(false);
@@ -186,7 +185,7 @@ TfrmJcKm2S::TfrmJcKm2S(const Session& session, const AccountSetContext& set, Cha
 
     if (mode == ChartDialogMode::Modify)
         fill(old);
-    edtDm->setFocus();
+    edtDm->setFocus(Qt::TabFocusReason);
     memoHelp->setPlainText(explanation(QStringLiteral("dm")));
     resize(760, 480);
 }
@@ -197,8 +196,32 @@ void TfrmJcKm2S::watch(QWidget* w, const QString& field)
     w->installEventFilter(this);
 }
 
+void TfrmJcKm2S::focusGroup(QButtonGroup* group)
+{
+    if (!group) {
+        btnSave->setFocus(Qt::TabFocusReason);
+        return;
+    }
+    QAbstractButton* b = group->checkedButton() ? group->checkedButton() : group->buttons().value(0);
+    if (b)
+        b->setFocus(Qt::TabFocusReason);
+}
+
 bool TfrmJcKm2S::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        auto* radio = qobject_cast<QAbstractButton*>(watched);
+        if (radio && (key == Qt::Key_Return || key == Qt::Key_Enter)) {
+            radio->setChecked(true);
+            QButtonGroup* const order[] = {grpLb, grpFx, grpHb, grpSx, pnlZj->isVisible() ? grpZj : nullptr, nullptr};
+            for (int i = 0; i < 5; ++i)
+                if (order[i] == radio->group()) {
+                    focusGroup(order[i + 1]);
+                    return true;
+                }
+        }
+    }
     if (event->type() == QEvent::FocusIn) {
         const auto it = fieldOf_.constFind(watched);
         if (it != fieldOf_.constEnd())

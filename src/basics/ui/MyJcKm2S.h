@@ -53,6 +53,8 @@ private:
     void save();
     void fill(const ChartAccount& a);
     void watch(QWidget* w, const QString& field);
+    // Puts the keyboard on the group's choice (its first when none), or on 保存 for no group.
+    void focusGroup(QButtonGroup* group);
 
     Session session_;
     AccountSetContext set_;
