@@ -24,6 +24,14 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
+        if (event->type() == QEvent::FocusIn) {
+            // Focus moved onto a button or a choice by a key or by the program (Enter walking the
+            // fields) is shown as the styles show keyboard focus; a mouse click needs no frame.
+            auto* any = qobject_cast<QAbstractButton*>(watched);
+            if (any && static_cast<QFocusEvent*>(event)->reason() != Qt::MouseFocusReason)
+                any->window()->setAttribute(Qt::WA_KeyboardFocusChange);
+            return false;
+        }
         QAbstractButton* button = pressableButton(watched);
         if (!button)
             return false;
@@ -36,11 +44,6 @@ protected:
                     button->click();
                 return true;
             }
-        } else if (event->type() == QEvent::FocusIn) {
-            // Focus moved there by a key or by the program (Enter walking the fields) is shown
-            // as the styles show keyboard focus; a mouse click needs no frame.
-            if (static_cast<QFocusEvent*>(event)->reason() != Qt::MouseFocusReason)
-                button->window()->setAttribute(Qt::WA_KeyboardFocusChange);
         }
         return false;
     }
