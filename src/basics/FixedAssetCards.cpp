@@ -101,17 +101,7 @@ std::vector<FixedAssetRow> LoadFixedAssetRows(const QString& database)
     return rows;
 }
 
-QString FormatGroupedAmount(double value)
-{
-    const long long cents = AmountCents(value);
-    const unsigned long long whole = static_cast<unsigned long long>(cents < 0 ? -cents : cents);
-    QString digits = QString::number(whole / 100);
-    for (qsizetype at = digits.size() - 3; at > 0; at -= 3)
-        digits.insert(at, QLatin1Char(','));
-    const QString text = (cents < 0 ? QStringLiteral("-") : QString()) + digits + QLatin1Char('.')
-        + QStringLiteral("%1").arg(whole % 100, 2, 10, QLatin1Char('0'));
-    return QStringLiteral("%1").arg(text, 12);
-}
+QString FormatGroupedAmount(double value) { return FormatGrouped(value, 2, 12); }
 
 std::optional<QString> DepreciationAccountRefusal(int category)
 {

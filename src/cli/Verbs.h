@@ -51,5 +51,7 @@ int verbVerifyTotals(const Invocation& inv);
 int verbAux(const Invocation& inv);
 // chart list|add|modify|delete: the chart of accounts of an account set.
 int verbChart(const Invocation& inv);
+// opening list|set|check: the opening balances of an account set's start year.
+int verbOpening(const Invocation& inv);
 
 } // namespace korvel::cli

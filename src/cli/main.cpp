@@ -38,7 +38,11 @@ void usage()
         "  chart list (--set NAME | --db FILE) [--filter TEXT]   the chart of accounts\n"
         "  chart add|modify|delete (--set NAME | --db FILE) --code C [--new-code C2] [--name N] [--category 0-5]\n"
         "      [--direction 0|1] [--monetary 0|1] [--property P] [--remark R] [--aux ID] [--yes] --user CODE\n"
-        "                                edit the chart as the account dialog does (password on stdin)"));
+        "                                edit the chart as the account dialog does (password on stdin)\n"
+        "  opening list --set NAME [--category general|detail|aux]   the opening balances of the start year\n"
+        "  opening set --set NAME --code C [--aux ID] --figures N... --user CODE\n"
+        "                                enter one account's opening figures as the entry window does\n"
+        "  opening check --set NAME [--user CODE]   the full check of the opening balances (exit 1 when it fails)"));
 }
 
 } // namespace
@@ -92,6 +96,8 @@ int main(int argc, char** argv)
         return verbAux(inv);
     if (verb == QLatin1String("chart"))
         return verbChart(inv);
+    if (verb == QLatin1String("opening"))
+        return verbOpening(inv);
     printError(QStringLiteral("unknown verb: ") + verb);
     usage();
     return 1;

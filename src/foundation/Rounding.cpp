@@ -100,4 +100,18 @@ QString ShortestNumberText(double value)
     return QString::fromLatin1(buf, int(res.ptr - buf));
 }
 
+QString FormatGrouped(double value, int decimals, int width)
+{
+    const bool quantity = decimals > 2;
+    const long long units = quantity ? QuantityUnits(value) : AmountCents(value);
+    const long long scale = quantity ? 10000 : 100;
+    const unsigned long long whole = static_cast<unsigned long long>(units < 0 ? -units : units);
+    QString digits = QString::number(whole / scale);
+    for (qsizetype at = digits.size() - 3; at > 0; at -= 3)
+        digits.insert(at, QLatin1Char(','));
+    const QString text = (units < 0 ? QStringLiteral("-") : QString()) + digits + QLatin1Char('.')
+        + QStringLiteral("%1").arg(whole % scale, quantity ? 4 : 2, 10, QLatin1Char('0'));
+    return QStringLiteral("%1").arg(text, width);
+}
+
 } // namespace korvel

@@ -22,4 +22,8 @@ inline bool AmountsEqual(double a, double b) { return AmountCents(a) == AmountCe
 // "56000.58", 0.5 -> "0.5". Written out in full unless very small or very large.
 QString ShortestNumberText(double value);
 
+// "%w.dn": the value rounded half to even to 2 or 4 decimals, grouped by thousands,
+// right-aligned in width characters ("%12.2n" amounts, "%14.4n" quantities).
+QString FormatGrouped(double value, int decimals, int width);
+
 } // namespace korvel

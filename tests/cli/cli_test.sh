@@ -191,4 +191,40 @@ second=$("$cli" --root "$root" --json aux import --set 试账二 --from-set 试�
 a, b = json.loads(sys.argv[1]), json.loads(sys.argv[2])
 assert a["imported"] >= 2 and b["imported"] == 0, (a, b)' "$first" "$second" || fail "aux import: $first / $second"
 [ "$(sql "$book3" "select count(*) from fzkmGL where mc in ('改名单位')")" = 1 ] || fail "aux import missed the renamed account"
+# opening: a start in April; rule 09 refuses, openings reach the balance list to the cent, the
+# check reports unbalanced totals, a stale property fails without --user and is repaired with it.
+"$cli" --root "$root" create-account-set --name 四月账 --unit 鹭江商贸公司 --start 2026-04 --preset 1 --user 1 </dev/null >/dev/null 2>&1 || fail "create 四月账"
+out=$("$cli" --root "$root" --json opening set --set 四月账 --code 1131 --figures 1000.005 200.015 100.025 1100 --user 1 </dev/null 2>/dev/null) || fail "opening set: $out"
+/usr/bin/python3 -c 'import json,sys
+d = json.loads(sys.argv[1])
+assert d["ok"] and d["action"] == "set" and d["rule"] == 0 and d["message"].startswith("保存成功！"), d' "$out" || fail "opening set: $out"
+if out=$("$cli" --root "$root" --json opening set --set 四月账 --code 1131 --figures 1000 200 100 1000 --user 1 </dev/null 2>/dev/null); then fail "opening set took a broken relation"; fi
+/usr/bin/python3 -c 'import json,sys
+d = json.loads(sys.argv[1])
+assert not d["ok"] and d["rule"] == 9 and d["message"].startswith("没有保存！\n\n原因请见界面上的说明。"), d' "$out" || fail "opening rule 09: $out"
+"$cli" --root "$root" --json query JDY_YM_kmmx2 0 z 2026 4 --set 四月账 | /usr/bin/python3 -c 'import json,sys
+d = json.load(sys.stdin)
+assert [(r["科目代码"], r["年初余额"], r["借方累计"], r["贷方累计"], r["余额"]) for r in d] == [("1131", 1000, 200.02, 100.02, 1100)], d' || fail "openings in JDY_YM_kmmx2"
+"$cli" --root "$root" --json opening list --set 四月账 --category general | /usr/bin/python3 -c 'import json,sys
+d = json.load(sys.stdin)
+assert [(r["dm"], r["ncJE1"], r["jfjeLJ1"], r["dfjeLJ1"], r["JE1"]) for r in d] == [("1131", 1000, 200.02, 100.02, 1100)], d' || fail "opening list"
+if out=$("$cli" --root "$root" opening check --set 四月账 2>/dev/null); then fail "opening check passed one-sided openings"; fi
+grep -q '^balanced: false$' <<<"$out" || fail "opening check: $out"
+"$cli" --root "$root" aux add --set 四月账 --kind 实物 --name 钢材 --user 1 </dev/null >/dev/null 2>&1 || fail "aux add 钢材"
+steel=$(sql "$root/cw4.mdb" "select id from fzkmGL where mc = '钢材'")
+"$cli" --root "$root" opening set --set 四月账 --code 1403 --aux "$steel" --figures 50 0 0 50 5 0 0 5 --user 1 </dev/null >/dev/null 2>&1 || fail "opening set with quantity"
+"$cli" --root "$root" opening set --set 四月账 --code 1407 --figures 1050 0 100 1150 --user 1 </dev/null >/dev/null 2>&1 || fail "opening set credit"
+/usr/bin/python3 -c 'import sqlite3,sys
+db = sqlite3.connect(sys.argv[1]); db.execute("update yeGL set kjsx = 3 where kjdm = ?", ("1403",)); db.commit()' "$root/cw4.mdb"
+if out=$("$cli" --root "$root" opening check --set 四月账 2>/dev/null); then fail "opening check passed a stale property without --user"; fi
+grep -q '非法(b)' <<<"$out" || fail "opening check stale: $out"
+out=$("$cli" --root "$root" --json opening check --set 四月账 --user 1 </dev/null 2>/dev/null) || fail "opening check --user: $out"
+/usr/bin/python3 -c 'import json,sys
+d = json.loads(sys.argv[1])
+assert d["passed"] and d["balanced"] and len(d["repaired"]) == 1 and d["debit_opening"] == 1050, d' "$out" || fail "opening check repair: $out"
+[ "$(sql "$root/cw4.mdb" "select kjsx from yeGL where kjdm = '1403'")" = 4 ] || fail "kjsx not rewritten"
+for args in "opening bogus" "opening list --set 四月账 --bogus" "opening list --set 四月账 --category x"; do
+  if err=$("$cli" --root "$root" $args 2>&1 </dev/null); then fail "accepted: $args"; fi
+  grep -q 'usage: korvel-cli opening' <<<"$err" || fail "no usage for: $args: $err"
+done
 echo "1 passed, 0 failed"
