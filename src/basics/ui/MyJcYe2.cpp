@@ -96,7 +96,7 @@ TfrmJcYe2::TfrmJcYe2(const Session& session, QWidget* parent)
     grid->addWidget(new QLabel(QStringLiteral("金额"), boxEntry), 0, 1, Qt::AlignCenter);
     lblSecondHead = new QLabel(QStringLiteral("(本列不必填写)"), boxEntry);
     grid->addWidget(lblSecondHead, 0, 2, Qt::AlignCenter);
-    const QString rowNames[] = {QString(), QStringLiteral("月初借方累计"), QStringLiteral("月初贷方累计"), QStringLiteral("月初余额")};
+    const QString rowNames[] = {QStringLiteral("年初余额"), QStringLiteral("月初借方累计"), QStringLiteral("月初贷方累计"), QStringLiteral("月初余额")};
     for (int r = 0; r < 4; ++r) {
         rowLabels[r] = new QLabel(rowNames[r], boxEntry);
         grid->addWidget(rowLabels[r], r + 1, 0);
@@ -314,6 +314,11 @@ void TfrmJcYe2::save()
     QStringList lines;
     const OpeningAccount* a = account_ >= 0 ? &book_->accounts()[account_] : nullptr;
     const OpeningAux* x = aux_ >= 0 ? &auxList_[aux_] : nullptr;
+    // The explanation stands in the window while the refusal that points to it is shown.
+    if (a && OpeningDataCode(figures()) != 0
+        && ValidateOpeningEntry(a, auxList_, x, figures(), book_->januaryStart(), OpeningMode::Save, &lines) > 0)
+        showExplanation(lines, true);
+    lines.clear();
     const bool saved = SaveOpeningEntry(session_, *book_, a, auxList_, x, figures(), &lines);
     showExplanation(lines, !saved && !lines.isEmpty());
 }

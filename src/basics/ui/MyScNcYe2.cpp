@@ -130,7 +130,9 @@ TfrmScNcYe2::TfrmScNcYe2(const Session& session, QWidget* parent)
     }
     layout->addLayout(foot);
 
+    // A click on the set shows it again after the year or the view changed.
     connect(lstZt, &QListWidget::currentRowChanged, this, &TfrmScNcYe2::chooseAccountSet);
+    connect(lstZt, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) { chooseAccountSet(lstZt->row(item)); });
     connect(edtYear, &QLineEdit::editingFinished, this, &TfrmScNcYe2::yearLeft);
     connect(views, &QButtonGroup::idClicked, this, &TfrmScNcYe2::clearGrid);
     connect(chkMonth, &QCheckBox::toggled, this, &TfrmScNcYe2::layoutColumns);
