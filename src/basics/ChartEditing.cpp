@@ -200,6 +200,59 @@ QString sharedUseMessage(const QString& code, const QString& other, const QStrin
         + QStringLiteral("　第３步：将[累计折旧]属性改为 [固定资产(折旧)] 属性。");
 }
 
+// A used account's change to another kind: its auxiliary accounts move with it to the new kind's
+// list, or the whole old list when no other account uses that kind. False (said) when an
+// auxiliary account it used is used by another account too.
+bool planKindMove(const Session& s, Connection& c, const QString& code, int oldSx, int newSx, std::vector<Step>& moves)
+{
+    const Params pc{code};
+    const int oldKind = CanonicalKind(oldSx), newKind = CanonicalKind(newSx);
+    bool otherHasOldKind = false;
+    {
+        Statement st(c, QStringLiteral("select sx from kjkmGL where dm <> ?1"), pc);
+        while (st.step() && !otherHasOldKind)
+            otherHasOldKind = KindsCompatible(st.value(0).toInt(), oldSx, KindMatch::Canonical);
+    }
+    // Counterpart units (pzGL.fzdm2) of other accounts' journal lines use the units' list too.
+    std::map<qint64, QString> counterpartUse;
+    if (oldKind == 7) {
+        Statement st(c, QStringLiteral("select fzdm2, min(kjdm) from pzGL where fzdm2 > 0 and kjdm <> ?1 group by fzdm2"), pc);
+        while (st.step())
+            counterpartUse[st.value(0).toLongLong()] = st.value(1).toString();
+        otherHasOldKind = otherHasOldKind || !counterpartUse.empty();
+    }
+    if (!otherHasOldKind) {
+        moves.push_back({QStringLiteral("UPDATE fzkmGL SET bh = ?1 WHERE ") + KindFilterSql(oldSx), {newKind},
+                         QStringLiteral("%1 个辅助科目转入【") + AuxKindName(newSx) + QStringLiteral("】")});
+        return true;
+    }
+    std::vector<qint64> ids;
+    {
+        const QString ofOld = QStringLiteral(" and fzdm1 in (select id from fzkmGL where ") + KindFilterSql(oldSx) + QStringLiteral(")");
+        Statement st(c, QStringLiteral("select fzdm1 from yeGL where kjdm = ?1 and fzdm1 > 0") + ofOld
+                            + QStringLiteral(" union select fzdm1 from pzGL where kjdm = ?1 and fzdm1 > 0") + ofOld,
+                     pc);
+        while (st.step())
+            ids.push_back(st.value(0).toLongLong());
+    }
+    for (const qint64 id : ids) {
+        QString other = c.scalar(QStringLiteral("select kjdm from (select kjdm from yeGL where kjdm <> ?1 and kjsx > 0 and fzdm1 = ?2 "
+                                                "union all select kjdm from pzGL where kjdm <> ?1 and kjsx > 0 and fzdm1 = ?2) limit 1"),
+                                 {code, id})
+                            .toString();
+        if (other.isEmpty() && counterpartUse.count(id))
+            other = counterpartUse[id];
+        if (!other.isEmpty()) {
+            ShowMessage(s.prompt, sharedUseMessage(code, other, auxName(c, id)));
+            return false;
+        }
+        moves.push_back({QStringLiteral("UPDATE fzkmGL SET bh = ?1 WHERE id = ?2 and ") + KindFilterSql(oldSx), {newKind, id},
+                         QStringLiteral("辅助科目 ") + auxName(c, id) + QStringLiteral(" 转入【") + AuxKindName(newSx)
+                             + QStringLiteral("】(%1)")});
+    }
+    return true;
+}
+
 // What a property change of a used account writes, decided (with its questions) before the
 // transaction. False: the change stops (its message shown).
 bool planPropertyChange(const Session& s, Connection& c, const ChartAccount& oldRow, const ChartAccount& a,
@@ -226,6 +279,11 @@ bool planPropertyChange(const Session& s, Connection& c, const ChartAccount& old
         && !AskYesNo(s.prompt, code + QStringLiteral(" ") + name + QStringLiteral("\n") + QStringLiteral("\n")
                                    + QStringLiteral("目前的属性是：    ") + KindName(oldSx) + QStringLiteral("\n") + QStringLiteral("\n")
                                    + QStringLiteral("是否要将属性改为：") + KindName(newSx)))
+        return false;
+
+    // A kind change that shared auxiliary accounts forbid is refused before anything is asked.
+    std::vector<Step> moves;
+    if (oldSx > 0 && !sameKind && !planKindMove(s, c, code, oldSx, newSx, moves))
         return false;
 
     // Rows whose auxiliary account will not be of the new kind are treated like rows without one:
@@ -262,55 +320,7 @@ bool planPropertyChange(const Session& s, Connection& c, const ChartAccount& old
     if (CarriesQuantity(newSx) && !CarriesQuantity(oldSx))
         for (Step& st : quantityDefaults(code))
             steps.push_back(st);
-    if (oldSx == 0 || sameKind)
-        return true;
-
-    // A different kind: the auxiliary accounts move with the account to the new kind's list.
-    const int oldKind = CanonicalKind(oldSx), newKind = CanonicalKind(newSx);
-    bool otherHasOldKind = false;
-    {
-        Statement st(c, QStringLiteral("select sx from kjkmGL where dm <> ?1"), pc);
-        while (st.step() && !otherHasOldKind)
-            otherHasOldKind = KindsCompatible(st.value(0).toInt(), oldSx, KindMatch::Canonical);
-    }
-    // Counterpart units (pzGL.fzdm2) of other accounts' journal lines use the units' list too.
-    std::map<qint64, QString> counterpartUse;
-    if (oldKind == 7) {
-        Statement st(c, QStringLiteral("select fzdm2, min(kjdm) from pzGL where fzdm2 > 0 and kjdm <> ?1 group by fzdm2"), pc);
-        while (st.step())
-            counterpartUse[st.value(0).toLongLong()] = st.value(1).toString();
-        otherHasOldKind = otherHasOldKind || !counterpartUse.empty();
-    }
-    if (!otherHasOldKind) {
-        steps.push_back({QStringLiteral("UPDATE fzkmGL SET bh = ?1 WHERE ") + KindFilterSql(oldSx), {newKind},
-                         QStringLiteral("%1 个辅助科目转入【") + AuxKindName(newSx) + QStringLiteral("】")});
-        return true;
-    }
-    std::vector<qint64> ids;
-    {
-        const QString ofOld = QStringLiteral(" and fzdm1 in (select id from fzkmGL where ") + KindFilterSql(oldSx) + QStringLiteral(")");
-        Statement st(c, QStringLiteral("select fzdm1 from yeGL where kjdm = ?1 and fzdm1 > 0") + ofOld
-                            + QStringLiteral(" union select fzdm1 from pzGL where kjdm = ?1 and fzdm1 > 0") + ofOld,
-                     pc);
-        while (st.step())
-            ids.push_back(st.value(0).toLongLong());
-    }
-    for (const qint64 id : ids) {
-        QString other = c.scalar(QStringLiteral("select kjdm from (select kjdm from yeGL where kjdm <> ?1 and kjsx > 0 and fzdm1 = ?2 "
-                                                "union all select kjdm from pzGL where kjdm <> ?1 and kjsx > 0 and fzdm1 = ?2) limit 1"),
-                                 {code, id})
-                            .toString();
-        if (other.isEmpty() && counterpartUse.count(id))
-            other = counterpartUse[id];
-        if (!other.isEmpty()) {
-            ShowMessage(s.prompt, sharedUseMessage(code, other, auxName(c, id)));
-            return false;
-        }
-        steps.push_back({QStringLiteral("UPDATE fzkmGL SET bh = ?1 WHERE id = ?2 and ") + KindFilterSql(oldSx), {newKind, id},
-                         QStringLiteral("辅助科目 ") + auxName(c, id) + QStringLiteral(" 转入【") + AuxKindName(newSx)
-                             + QStringLiteral("】(%1)")});
-    }
-    (void)oldKind;
+    steps.insert(steps.end(), moves.begin(), moves.end());
     return true;
 }
 
