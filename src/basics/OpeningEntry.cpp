@@ -339,7 +339,8 @@ bool WriteOpeningRow(const QString& file, int year, int month, const OpeningAcco
 }
 
 bool SaveOpeningEntry(const Session& s, OpeningBook& book, const OpeningAccount* account, const std::vector<OpeningAux>& auxList,
-                      const OpeningAux* aux, const OpeningFigures& f, QStringList* lines)
+                      const OpeningAux* aux, const OpeningFigures& f, QStringList* lines,
+                      const std::function<void(const QStringList&)>& explain)
 {
     if (lines)
         lines->clear();
@@ -351,6 +352,8 @@ bool SaveOpeningEntry(const Session& s, OpeningBook& book, const OpeningAccount*
     }
     const bool withData = OpeningDataCode(f) != 0;
     if (withData && ValidateOpeningEntry(account, auxList, aux, f, book.januaryStart(), OpeningMode::Save, lines) != 0) {
+        if (explain && lines)
+            explain(*lines);
         ShowMessage(s.prompt, QStringLiteral("没有保存！\n\n原因请见界面上的说明。"));
         return false;
     }

@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <vector>
 
 namespace korvel {
@@ -99,9 +100,11 @@ bool WriteOpeningRow(const QString& file, int year, int month, const OpeningAcco
 
 // The save of the window: rights 30/39, the validation, the write and the messages
 // ("没有保存！\n\n原因请见界面上的说明。", "保存成功！…", "保存失败！"); lines as for
-// ValidateOpeningEntry. account null: "请先选择会计科目！". Reloads the book after a write.
+// ValidateOpeningEntry, handed to explain before the refusal is said. account null:
+// "请先选择会计科目！". Reloads the book after a write.
 bool SaveOpeningEntry(const Session& s, OpeningBook& book, const OpeningAccount* account, const std::vector<OpeningAux>& auxList,
-                      const OpeningAux* aux, const OpeningFigures& f, QStringList* lines);
+                      const OpeningAux* aux, const OpeningFigures& f, QStringList* lines,
+                      const std::function<void(const QStringList&)>& explain = {});
 
 struct OpeningCheck {
     bool passed = false;

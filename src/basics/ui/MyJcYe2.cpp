@@ -315,11 +315,8 @@ void TfrmJcYe2::save()
     const OpeningAccount* a = account_ >= 0 ? &book_->accounts()[account_] : nullptr;
     const OpeningAux* x = aux_ >= 0 ? &auxList_[aux_] : nullptr;
     // The explanation stands in the window while the refusal that points to it is shown.
-    if (a && OpeningDataCode(figures()) != 0
-        && ValidateOpeningEntry(a, auxList_, x, figures(), book_->januaryStart(), OpeningMode::Save, &lines) > 0)
-        showExplanation(lines, true);
-    lines.clear();
-    const bool saved = SaveOpeningEntry(session_, *book_, a, auxList_, x, figures(), &lines);
+    const bool saved = SaveOpeningEntry(session_, *book_, a, auxList_, x, figures(), &lines,
+                                        [this](const QStringList& why) { showExplanation(why, true); });
     showExplanation(lines, !saved && !lines.isEmpty());
 }
 
