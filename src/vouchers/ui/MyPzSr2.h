@@ -1,0 +1,76 @@
+#pragma once
+// 输入凭证的辅助信息: the extra data of one side of a voucher line — quantity and unit price,
+// foreign amount and rate, the journal's counterpart unit and bill — kept consistent with the
+// side's amount, with the prices F5–F7 fetch.
+#include "basics/QuickPick.h"
+#include "foundation/AppContext.h"
+#include "vouchers/LineData.h"
+
+#include <QDialog>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QWidget;
+
+namespace korvel {
+
+// What the entry window hands over for one side of a line, and takes back after 保  存.
+struct LineDataInput {
+    QString database;           // the account set's file
+    int property = 0;           // the account's property: 2 journal, 4 goods, 14 fixed-asset cost, …
+    bool foreign = false;       // the auxiliary account is a foreign-currency holder
+    qint64 counterpartId = 0;   // journal: counterpart unit (fzkmGL id, kind 7), 0 none
+    QString counterpartName;
+    QString billType, billNumber;
+    int year = 0, month = 0;    // the voucher's period
+    QString code;               // account code
+    qint64 auxId = 0;
+    qint64 lineId = 0;          // the stored line being changed, 0 for a new one
+    bool adjustment = false;    // 调账 / 调汇
+    int accountFx = 0;          // the account's direction: 0 debit, 1 credit
+    int side = 0;               // 0 debit, 1 credit
+    double quantity = 0, price = 0, amount = 0;
+};
+
+class TfrmPzSr2 : public QDialog {
+    Q_OBJECT
+public:
+    // lastPrices: the price and rate remembered for F7, kept by the caller for the program's run.
+    TfrmPzSr2(const Session& session, PickerState& pickers, LastPrices& lastPrices, QWidget* parent = nullptr);
+
+    // Shows the dialog modally for this side; true (with data changed) after 保  存.
+    bool edit(LineDataInput& data);
+    // Fills the fields from data, lays out the panels and puts the focus: what edit() does
+    // before it shows the dialog.
+    void load(const LineDataInput& data);
+    // What 保  存 writes back (valid after load()).
+    LineDataInput result() const;
+
+    QLineEdit* edtSL;
+    QLineEdit* edtDJ;
+    QLineEdit* edtJE;
+    QLabel* lblSL;
+    QLabel* lblDJ;
+    QLabel* lblJE;
+    QLabel* lblBYSLYE;
+    QLabel* lblDJSM;
+    QCheckBox* chkQmth;
+    QWidget* panel1;
+    QWidget* panel2;
+    QLineEdit* edtFzmc2;
+    QComboBox* cmbQtxx1;
+    QLineEdit* edtQtxx2;
+    QPushButton* btnSave;
+    QPushButton* btnCancel;
+
+private:
+    Session session_;
+    PickerState& pickers_;
+    LastPrices& lastPrices_;
+    LineDataInput data_;
+};
+
+} // namespace korvel
