@@ -32,7 +32,7 @@ bool fail(Prompt& prompt, const QString& text, CellRef& at, int row, int column)
 bool directionDiffers(const VoucherLineCells& row)
 {
     const QString head = GbkLeft(row[kColKjmc], 8);
-    if (head == QLatin1String("生产成本") || head == QLatin1String("制造费用"))
+    if (head == u"生产成本" || head == u"制造费用")
         return false;
     if (row.text(kColLb).compare(QLatin1String("3")) < 0)
         return false;
