@@ -13,6 +13,7 @@ declare -A allowed=(
   [basics]="foundation database books frame"
   [datastore]="foundation database books frame basics"
   [vouchers]="foundation database books frame"
+  [vouchers/ui]="foundation database books frame basics vouchers excel widgets frame/ui basics/ui excel/ui"
   [excel]="foundation"
   [devtools]="foundation database books frame basics datastore"
   [widgets]="foundation database"

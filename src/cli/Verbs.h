@@ -53,5 +53,7 @@ int verbAux(const Invocation& inv);
 int verbChart(const Invocation& inv);
 // opening list|set|check: the opening balances of an account set's start year.
 int verbOpening(const Invocation& inv);
+// voucher save|show|list|delete|next|balance: the vouchers of an account set.
+int verbVoucher(const Invocation& inv);
 
 } // namespace korvel::cli

@@ -42,7 +42,10 @@ void usage()
         "  opening list --set NAME [--category general|detail|aux]   the opening balances of the start year\n"
         "  opening set --set NAME --code C [--aux ID] --figures N... --user CODE\n"
         "                                enter one account's opening figures as the entry window does\n"
-        "  opening check --set NAME [--user CODE]   the full check of the opening balances (exit 1 when it fails)"));
+        "  opening check --set NAME [--user CODE]   the full check of the opening balances (exit 1 when it fails)\n"
+        "  voucher save [--modify] [--yes] FILE (--set NAME | --db FILE) --user CODE   save one voucher given as JSON\n"
+        "  voucher show|list|delete|next|balance (--set NAME | --db FILE) --year Y --month M ...\n"
+        "                                the vouchers of a month (korvel-cli voucher for the details)"));
 }
 
 } // namespace
@@ -98,6 +101,8 @@ int main(int argc, char** argv)
         return verbChart(inv);
     if (verb == QLatin1String("opening"))
         return verbOpening(inv);
+    if (verb == QLatin1String("voucher"))
+        return verbVoucher(inv);
     printError(QStringLiteral("unknown verb: ") + verb);
     usage();
     return 1;

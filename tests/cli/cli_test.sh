@@ -227,4 +227,67 @@ for args in "opening bogus" "opening list --set 四月账 --bogus" "opening list
   if err=$("$cli" --root "$root" $args 2>&1 </dev/null); then fail "accepted: $args"; fi
   grep -q 'usage: korvel-cli opening' <<<"$err" || fail "no usage for: $args: $err"
 done
+# voucher: numbers taken in turn; refusals store nothing; amounts rounded when written; a changed
+# voucher keeps its other lines' ids; the line balance equals the balance query; questions need --yes.
+"$cli" --root "$root" create-account-set --name 凭证账 --unit 鹭江商贸公司 --start 2026-01 --preset 1 --user 1 </dev/null >/dev/null 2>&1 || fail "create 凭证账"
+vdb="$root/$(sql "$root/cwSys.mdb" "select dbname from ztGL where mc = '凭证账'")"
+"$cli" --root "$root" aux add --set 凭证账 --kind 实物 --name 铜材 --user 1 </dev/null >/dev/null 2>&1 || fail "aux add 铜材"
+copper=$(sql "$vdb" "select id from fzkmGL where mc = '铜材'")
+vsave() { printf '%s' "$1" > "$root/v.json"; shift; "$cli" --root "$root" --json voucher save "$root/v.json" --set 凭证账 --user 1 "$@" </dev/null 2>/dev/null; }
+vlist() { "$cli" --root "$root" --json voucher list --set 凭证账 --year 2026 --month "$1" | /usr/bin/python3 -c 'import json,sys; print([(r["pzh"], r["debit"], r["credit"]) for r in json.load(sys.stdin)])'; }
+jget() { /usr/bin/python3 -c 'import json,sys; print(eval(sys.argv[2], {"d": json.loads(sys.argv[1])}))' "$@"; }
+out=$(vsave '{"year":2026,"month":1,"day":15,"fjs":2,"lines":[{"zy":"借款","kjdm":"1131","jfje":1000},{"kjdm":"2001","dfje":600},{"kjdm":"2001","dfje":400}]}') || fail "voucher save: $out"
+[ "$(jget "$out" 'd["pzh"], len(d["lines"])')" = "(1, 3)" ] || fail "first voucher: $out"
+read -r id_a id_b id_c < <(jget "$out" '" ".join(map(str, d["lines"]))')
+out=$(vsave '{"year":2026,"month":1,"day":16,"lines":[{"kjdm":"1131","jfje":5},{"kjdm":"2001","dfje":5}]}') || fail "second voucher: $out"
+[ "$(jget "$out" 'd["pzh"]')" = 2 ] || fail "second voucher number: $out"
+before=$(vlist 1)
+[ "$before" = "[(1, 1000, 1000), (2, 5, 5)]" ] || fail "voucher list: $before"
+while IFS='|' read -r json want row; do
+  if out=$(vsave "$json"); then fail "voucher save accepted: $json"; fi
+  [ "$(jget "$out" 'd["row"]')" = "$row" ] || fail "refusal row: $out"
+  grep -qF "$want" <<<"$out" || fail "refusal message: $out"
+done <<'CASES'
+{"year":2026,"month":1,"day":1,"lines":[{"kjdm":"1131","jfje":1000},{"kjdm":"2001","dfje":999}]}|借贷方不平衡 ！|None
+{"year":2026,"month":2,"day":31,"lines":[{"kjdm":"1131","jfje":1},{"kjdm":"2001","dfje":1}]}|日 大于该月份的最大日期，非法！请修改！|None
+{"year":2026,"month":1,"day":1,"lines":[{"kjdm":"1131","jfje":1},{"kjdm":"1411","dfje":1}]}|会计科目代码 1411 不是末级会计科目|2
+CASES
+[ "$(vlist 1)" = "$before" ] && [ "$(vlist 2)" = "[]" ] || fail "a refused voucher was stored"
+out=$(vsave "{\"year\":2026,\"month\":1,\"day\":20,\"lines\":[{\"kjdm\":\"1403\",\"fzdm1\":$copper,\"jfje\":150.004,\"jfsl\":3,\"jfdj\":50},{\"kjdm\":\"2001\",\"dfje\":150}]}") || fail "rounding: $out"
+"$cli" --root "$root" --json voucher show --set 凭证账 --year 2026 --month 1 --pzh 3 | /usr/bin/python3 -c 'import json,sys
+d = json.load(sys.stdin)
+assert [(l["kjdm"], l["fzmc"], l["jfje"], l["jfsl"]) for l in d["lines"]] == [("1403", "铜材", 150, 3), ("2001", "", 0, 0)], d
+assert (d["debit"], d["credit"]) == (150, 150), d' || fail "voucher show after rounding"
+for args in "1403 --aux $copper|kjdm == '1403' and fzdm1 == $copper" "2001|kjdm == '2001'"; do
+  read -r code aux <<<"${args%%|*}"
+  # shellcheck disable=SC2086
+  "$cli" --root "$root" --json voucher balance --set 凭证账 --code "$code" $aux --year 2026 --month 1 >"$root/b.json" || fail "voucher balance $code"
+  "$cli" --root "$root" --json query JDY_YM_Kmfz5 "$code" "$code" 2026 1 --set 凭证账 | /usr/bin/python3 -c 'import json,sys
+rows = [r for r in json.load(sys.stdin) if eval(sys.argv[2], dict(r))]
+b = json.load(open(sys.argv[1]))
+keys = ["year_opening", "month_debit", "month_credit", "year_debit", "year_credit", "month_end"]
+want = dict(zip(keys, [sum(r[k] for r in rows) for k in ["ncJE", "jfjeYJ", "dfjeYJ", "jfjeLJ", "dfjeLJ", "jeYE"]]))
+if "fzdm1 ==" in sys.argv[2]:
+    want.update(zip([k + "_quantity" for k in keys], [sum(r[k] for r in rows) for k in ["ncSL", "jfslYJ", "dfslYJ", "jfslLJ", "dfslLJ", "slYE"]]))
+assert b == want and b["month_end"] != 0, (b, want)' "$root/b.json" "${args#*|}" || fail "voucher balance against JDY_YM_Kmfz5: $code"
+done
+out=$(vsave "{\"year\":2026,\"month\":1,\"pzh\":1,\"day\":18,\"fjs\":2,\"lines\":[{\"id\":$id_c,\"dfje\":1000},{\"id\":$id_a}]}" --modify) || fail "voucher modify: $out"
+[ "$(jget "$out" 'd["lines"]')" = "[$id_c, $id_a]" ] || fail "modify ids: $out"
+"$cli" --root "$root" --json voucher show --set 凭证账 --year 2026 --month 1 --pzh 1 | /usr/bin/python3 -c 'import json,sys
+d = json.load(sys.stdin)
+assert d["day"] == 18 and [(l["id"], l["kjdm"], l["zy"], l["dfje"]) for l in d["lines"]] == [(int(sys.argv[1]), "2001", "", 1000), (int(sys.argv[2]), "1131", "借款", 0)], d' "$id_c" "$id_a" || fail "voucher show after modify"
+if out=$(vsave "{\"year\":2026,\"month\":1,\"pzh\":1,\"day\":18,\"lines\":[{\"id\":$id_b,\"dfje\":1000},{\"id\":$id_a}]}" --modify); then fail "modify took a deleted line's id"; fi
+if out=$(vsave '{"year":2026,"month":2,"day":1,"lines":[{"kjdm":"1131","jfje":7},{"kjdm":"2001","dfje":7}]}'); then fail "saved after the bookkeeping period without --yes"; fi
+grep -q '你所输入的日期不是记账年月' <<<"$out" && [ "$(vlist 2)" = "[]" ] || fail "question without --yes: $out"
+out=$(vsave '{"year":2026,"month":2,"day":1,"lines":[{"kjdm":"1131","jfje":7},{"kjdm":"2001","dfje":7}]}' --yes) || fail "save with --yes: $out"
+[ "$(jget "$out" 'd["pzh"], "你所输入的日期不是记账年月" in d["notices"][0]')" = "(1, True)" ] || fail "save with --yes: $out"
+if "$cli" --root "$root" voucher delete --set 凭证账 --year 2026 --month 1 --pzh 2 --user 1 </dev/null >/dev/null 2>&1; then fail "voucher delete without --yes"; fi
+"$cli" --root "$root" voucher delete --set 凭证账 --year 2026 --month 1 --pzh 2 --yes --user 1 </dev/null >/dev/null 2>&1 || fail "voucher delete --yes"
+[ "$(vlist 1)" = "[(1, 1000, 1000), (3, 150, 150)]" ] || fail "list after delete: $(vlist 1)"
+[ "$("$cli" --root "$root" voucher next --set 凭证账 --year 2026 --month 1)" = "pzh: 4" ] || fail "voucher next"
+for args in "voucher bogus" "voucher list --set 凭证账 --year 2026 --month 1 --bogus" "voucher save a.json b.json --set 凭证账 --user 1"; do
+  # shellcheck disable=SC2086
+  if err=$("$cli" --root "$root" $args 2>&1 </dev/null); then fail "accepted: $args"; fi
+  grep -q 'usage: korvel-cli voucher' <<<"$err" || fail "no usage for: $args: $err"
+done
 echo "1 passed, 0 failed"
