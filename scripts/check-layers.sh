@@ -21,7 +21,7 @@ declare -A allowed=(
   [basics/ui]="foundation database books frame basics excel widgets frame/ui excel/ui"
   [datastore/ui]="foundation database books frame basics datastore widgets"
   [excel/ui]="foundation excel frame database widgets"
-  [shell]="foundation database books frame basics datastore vouchers excel widgets frame/ui basics/ui datastore/ui excel/ui"
+  [shell]="foundation database books frame basics datastore vouchers excel widgets frame/ui basics/ui vouchers/ui datastore/ui excel/ui"
   [cli]="foundation database books frame basics datastore vouchers excel devtools"
 )
 

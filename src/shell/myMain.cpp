@@ -5,6 +5,7 @@
 #include "foundation/Prompt.h"
 #include "foundation/Settings.h"
 #include "frame/ui/FrameModules.h"
+#include "vouchers/ui/VouchersModules.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -37,6 +38,7 @@ ModuleRegistry NavigationModules(PickerState& pickers)
     RegisterFrameModules(registry);
     RegisterDatastoreModules(registry);
     RegisterBasicsModules(registry, pickers);
+    RegisterVouchersModules(registry, pickers);
     return registry;
 }
 

@@ -22,9 +22,6 @@ namespace {
 
 constexpr int kDailyWork = 50;
 
-const QString kAutoNotChangeable = QStringLiteral(
-    "本号凭证为系统自动产生的，不能修改！\n\n注：在运行[日常业务]-[期末处理]时，系统将：\n    1)自动删除这些自动产生的凭证，\n"
-    "      同时重新产生新的自动凭证；\n    2)对自动凭证重新编号。");
 const QString kAutoDeleteReminder = QStringLiteral(
     "提醒：本号凭证为系统自动产生，即使需要重新结账，\n      即重做[期末处理]，也不必手工删除。\n\n      在运行[日常业务]-[期末处理]时，系统将：\n"
     "    1)自动删除这些自动产生的凭证，\n      同时重新产生新的自动凭证；\n    2)对自动凭证重新编号。");

@@ -61,6 +61,11 @@ struct VoucherDraft {
     std::optional<MakerChoice> maker;
 };
 
+// Why an automatic voucher is not changed by hand.
+inline const QString kAutoNotChangeable = QStringLiteral(
+    "本号凭证为系统自动产生的，不能修改！\n\n注：在运行[日常业务]-[期末处理]时，系统将：\n    1)自动删除这些自动产生的凭证，\n"
+    "      同时重新产生新的自动凭证；\n    2)对自动凭证重新编号。");
+
 enum class SaveResult {
     Saved,
     NothingChanged,  // "没有修改，不必保存！"

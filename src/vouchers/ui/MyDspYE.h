@@ -2,6 +2,8 @@
 // The balance of a voucher line's account and auxiliary account at the end of the voucher's
 // month (F6 in the entry grid): year opening, the month's and the year's debits and credits and
 // the closing balance, with quantities or foreign amounts where the account keeps them.
+#include "foundation/AppContext.h"
+
 #include <QDialog>
 
 class QLabel;
@@ -11,7 +13,8 @@ namespace korvel {
 class TfrmDspYE : public QDialog {
     Q_OBJECT
 public:
-    explicit TfrmDspYE(QWidget* parent = nullptr);
+    // session: where a failure to read the books is said.
+    explicit TfrmDspYE(const Session& session, QWidget* parent = nullptr);
 
     // Reads and shows the figures (auxId 0: all auxiliary accounts of the account); property is
     // the account's property, foreign whether the auxiliary account is a foreign-currency holder.
@@ -28,6 +31,9 @@ public:
     QLabel* lblQuantityTitle;
     QLabel* amounts[6];     // 年初余额, 借方月计, 贷方月计, 借方累计, 贷方累计, 本月余额
     QLabel* quantities[6];
+
+private:
+    Session session_;
 };
 
 } // namespace korvel

@@ -17,6 +17,8 @@ class QWidget;
 
 namespace korvel {
 
+class TfrmSelect2;
+
 // What the entry window hands over for one side of a line, and takes back after 保  存.
 struct LineDataInput {
     QString database;           // the account set's file
@@ -66,11 +68,27 @@ public:
     QPushButton* btnSave;
     QPushButton* btnCancel;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    bool fieldKey(QObject* watched, int key);
+    void leaveField(LineDataField field);
+    void showQuantityBalance(double quantity);
+    void fetchPrice(int key);
+    void pickCounterpart();
+    void readBillTypes();
+    void save();
+
     Session session_;
     PickerState& pickers_;
     LastPrices& lastPrices_;
     LineDataInput data_;
+    bool goods_ = false;        // property 4 or 14: quantity and unit price
+    bool foreignLine_ = false;  // otherwise a foreign-currency holder: foreign amount and rate
+    int quantityDecimals_ = 4;
+    bool billTypesRead_ = false;
+    TfrmSelect2* counterpartPicker_ = nullptr;
 };
 
 } // namespace korvel

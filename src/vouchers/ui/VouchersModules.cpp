@@ -1,0 +1,13 @@
+#include "vouchers/ui/VouchersModules.h"
+
+#include "vouchers/ui/MyPzSr.h"
+
+namespace korvel {
+
+void RegisterVouchersModules(ModuleRegistry& registry, PickerState& pickers)
+{
+    registry.add(QStringLiteral("TfrmPzSr"),
+                 [&pickers](const Session& s, QWidget* p) -> QDialog* { return new TfrmPzSr(s, pickers, p); });
+}
+
+} // namespace korvel
