@@ -33,6 +33,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSpinBox>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace korvel {
@@ -153,19 +154,22 @@ TfrmPzSr::TfrmPzSr(const Session& session, PickerState& pickers, QWidget* parent
     layout->addWidget(StringGrid1, 1);
 
     auto* totals = new QHBoxLayout;
-    totals->addWidget(new QLabel(QStringLiteral("合                    计"), this));
-    lblDifference = new QLabel(this);
-    lblDifference->setStyleSheet(QStringLiteral("color: red"));
-    totals->addWidget(lblDifference);
-    totals->addStretch(1);
+    totals->setSpacing(0);
+    lblTotalCaption = new QLabel(QStringLiteral("合                    计"), this);
+    totals->addWidget(lblTotalCaption);
     lblDebitTotal = new QLabel(this);
     lblCreditTotal = new QLabel(this);
     for (QLabel* l : {lblDebitTotal, lblCreditTotal}) {
-        l->setMinimumWidth(121);
         l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         totals->addWidget(l);
     }
+    lblDifference = new QLabel(this);
+    lblDifference->setStyleSheet(QStringLiteral("color: red"));
+    totals->addSpacing(12);
+    totals->addWidget(lblDifference);
+    totals->addStretch(1);
     layout->addLayout(totals);
+    connect(StringGrid1->horizontalHeader(), &QHeaderView::sectionResized, this, &TfrmPzSr::alignTotals);
 
     auto* people = new QHBoxLayout;
     lblZG = new QLabel(QStringLiteral("主管："), this);
@@ -466,8 +470,18 @@ void TfrmPzSr::applyEnabling()
         b->setEnabled(set && browsing);
 }
 
+// The totals stand under their columns, wherever the columns were dragged to.
+void TfrmPzSr::alignTotals()
+{
+    const int x = StringGrid1->frameWidth() + StringGrid1->verticalHeader()->width() + StringGrid1->columnViewportPosition(kColJfje);
+    lblTotalCaption->setFixedWidth(std::max(0, x));
+    lblDebitTotal->setFixedWidth(StringGrid1->columnWidth(kColJfje));
+    lblCreditTotal->setFixedWidth(StringGrid1->columnWidth(kColDfje));
+}
+
 void TfrmPzSr::showTotals()
 {
+    alignTotals();
     totals_ = SumVoucher(model_->grid());
     const double debit = totals_.debitCents / 100.0, credit = totals_.creditCents / 100.0;
     lblDebitTotal->setText(FormatGrouped(debit, 2, 12));
@@ -871,6 +885,11 @@ bool TfrmPzSr::eventFilter(QObject* watched, QEvent* event)
     if (header && event->type() == QEvent::FocusIn) {
         Panel6->setText(QStringLiteral("回车移动到下一编辑框"));
         ActivateInputMethod(0);
+        // Typing replaces what the field holds, however the field was entered.
+        if (auto* line = qobject_cast<QLineEdit*>(watched))
+            QTimer::singleShot(0, line, &QLineEdit::selectAll);
+        else if (auto* spin = qobject_cast<QAbstractSpinBox*>(watched))
+            QTimer::singleShot(0, spin, &QAbstractSpinBox::selectAll);
     }
     if (header && event->type() == QEvent::FocusOut && watched == edtPzh && state_ == EditState::Browsing
         && !set_.dbname.isEmpty() && headerNumber() != loaded_.header.pzh)

@@ -72,6 +72,7 @@ public:
     QLabel* lblDebitTotal;
     QLabel* lblCreditTotal;
     QLabel* lblDifference;
+    QLabel* lblTotalCaption;
     QLabel* lblZG;
     QLabel* lblJZ;
     QLabel* lblSH;
@@ -103,6 +104,7 @@ private:
     void showLoaded();
     void clearGrid();
     void showTotals();
+    void alignTotals();
     void showPeople(const VoucherPeople& people);
     void showLineInfo();
     void showHint();
