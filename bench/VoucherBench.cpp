@@ -1,6 +1,7 @@
 // korvel_bench_voucher: saving a 10-line voucher through the voucher writer into a synthetic book
 // and into a book of the same chart without lines, 10 000 such saves in a row, and reading a voucher
-// as the entry window does (the month's last one with the account cache, then the previous one);
+// as the entry window does (the month's last one with the account cache, then the previous one), and
+// the entry window itself opening on the book and stepping to the previous and next voucher;
 // beside them the floors of the same kinds: the same 10 lines inserted bare in one transaction, and
 // the voucher's lines selected bare.
 //
@@ -11,8 +12,10 @@
 #include "devtools/SyntheticBook.h"
 #include "foundation/Prompt.h"
 #include "vouchers/VoucherStore.h"
+#include "vouchers/ui/MyPzSr.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QComboBox>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -160,6 +163,37 @@ void BM_FloorSelectVoucherLines(benchmark::State& state)
     }
 }
 
+// The entry window opened, the big book chosen (its bookkeeping month's last voucher shown) and
+// the whole window drawn off screen.
+void BM_WindowOpensOnLastVoucher(benchmark::State& state)
+{
+    PickerState pickers;
+    for (auto _ : state) {
+        TfrmPzSr w(Session{context, prompt}, pickers);
+        w.cmbZT->setCurrentIndex(w.cmbZT->findText(big.mc));
+        w.resize(1080, 720);
+        benchmark::DoNotOptimize(w.grab());
+        if (!w.loaded().exists())
+            failed = true;
+    }
+}
+
+void BM_WindowPreviousAndNext(benchmark::State& state)
+{
+    PickerState pickers;
+    TfrmPzSr w(Session{context, prompt}, pickers);
+    w.cmbZT->setCurrentIndex(w.cmbZT->findText(big.mc));
+    w.resize(1080, 720);
+    bool back = true;
+    for (auto _ : state) {
+        back ? w.previous() : w.next();
+        back = !back;
+        benchmark::DoNotOptimize(w.grab());
+        if (!w.loaded().exists())
+            failed = true;
+    }
+}
+
 AccountSetContext registered(const QString& root, const SyntheticAccountSet& made)
 {
     AccountSetContext set;
@@ -175,7 +209,8 @@ AccountSetContext registered(const QString& root, const SyntheticAccountSet& mad
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     EnableBooksFunctions();
     inARow = bench::ToNumber(bench::TakeFlag(argc, argv, "vouchers"), 10000);
     SyntheticBookOptions o = bench::TakeBookOptions(argc, argv);
@@ -213,6 +248,8 @@ int main(int argc, char** argv)
     benchmark::RegisterBenchmark("open/last-voucher-of-month", BM_OpenLastVoucher)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("open/previous-voucher", BM_PreviousVoucher)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("floor/select-voucher-lines", BM_FloorSelectVoucherLines)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("window/opens-on-last-voucher", BM_WindowOpensOnLastVoucher)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("window/previous-or-next", BM_WindowPreviousAndNext)->Unit(benchmark::kMillisecond);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
