@@ -171,6 +171,7 @@ void BM_WindowOpensOnLastVoucher(benchmark::State& state)
     for (auto _ : state) {
         TfrmPzSr w(Session{context, prompt}, pickers);
         w.cmbZT->setCurrentIndex(w.cmbZT->findText(big.mc));
+    w.chooseAccountSet(w.cmbZT->currentIndex());
         w.resize(1080, 720);
         benchmark::DoNotOptimize(w.grab());
         if (!w.loaded().exists())
@@ -183,6 +184,7 @@ void BM_WindowPreviousAndNext(benchmark::State& state)
     PickerState pickers;
     TfrmPzSr w(Session{context, prompt}, pickers);
     w.cmbZT->setCurrentIndex(w.cmbZT->findText(big.mc));
+    w.chooseAccountSet(w.cmbZT->currentIndex());
     w.resize(1080, 720);
     bool back = true;
     for (auto _ : state) {

@@ -4,7 +4,6 @@
 #include "basics/OpeningEntry.h"
 #include "basics/OpeningList.h"
 #include "database/Database.h"
-#include "database/Dataset.h"
 #include "foundation/MyCheckInput.h"
 #include "foundation/Prompt.h"
 
@@ -20,35 +19,6 @@ const QString kUsage = QStringLiteral(
     "         January start: year opening [quantity]; later start: year opening, accumulated debit,\n"
     "         accumulated credit, start-month balance [, the same four quantities]\n"
     "       korvel-cli opening check --set NAME [--user CODE]");
-
-// Keeps the messages the logic shows, for the verb's result.
-class CollectingPrompt final : public Prompt {
-public:
-    QStringList messages;
-    void message(const QString& text) override { messages << text; }
-    bool askYesNo(const QString& text) override
-    {
-        messages << text;
-        return false;
-    }
-    std::optional<QString> askText(const QString&, const QString&, const QString&) override { return std::nullopt; }
-    std::optional<QString> askPassword(const QString&, const QString&) override { return std::nullopt; }
-};
-
-// The registry row of --set: the database and the start period. Empty dbname on failure (said).
-AccountSetContext takeSet(const Session& s, QStringList& args)
-{
-    const int at = args.indexOf(QStringLiteral("--set"));
-    const QString name = at >= 0 ? args.value(at + 1).trimmed() : QString();
-    AccountSetContext set;
-    set.dbname = takeAccountSetFile(s, args);
-    if (set.dbname.isEmpty())
-        return set;
-    const Dataset ds(s.app.systemDb(), QStringLiteral("select beginYear, beginMonth from ztGL where trim(mc) = ?1"), {name});
-    set.beginYear = int(ds.integer(QStringLiteral("beginYear")));
-    set.beginMonth = int(ds.integer(QStringLiteral("beginMonth")));
-    return set;
-}
 
 // The values after --figures up to the next option.
 QStringList takeFigures(QStringList& args)
@@ -78,8 +48,8 @@ int list(const Invocation& inv, QStringList args)
     }
     if (!openInstallation(inv, StartupMode::ReadOnly))
         return 1;
-    const AccountSetContext set = takeSet(inv.s, args);
-    if (set.dbname.isEmpty())
+    AccountSetContext set;
+    if (!takeAccountSet(inv.s, args, set))
         return 1;
     const OpeningListData data = LoadOpeningList(set.dbname, OpeningListView(view), set.beginYear);
     inv.out.table(data.columns, data.rows);
@@ -104,8 +74,8 @@ int setFigures(const Invocation& inv, QStringList args)
     }
     if (!openInstallation(inv))
         return 1;
-    const AccountSetContext set = takeSet(inv.s, args);
-    if (set.dbname.isEmpty())
+    AccountSetContext set;
+    if (!takeAccountSet(inv.s, args, set))
         return 1;
     const bool january = set.beginMonth == 1;
     const QList<int> counts = january ? QList<int>{1, 2} : QList<int>{4, 8};
@@ -151,7 +121,7 @@ int setFigures(const Invocation& inv, QStringList args)
         const bool ok = SaveOpeningEntry(Session{inv.s.app, prompt}, book, account, auxList, aux, f, &lines);
         const int rule = lines.isEmpty() ? 0
                                          : ValidateOpeningEntry(account, auxList, aux, f, book.januaryStart(), OpeningMode::Save, nullptr);
-        QString message = prompt.messages.join(QLatin1Char('\n'));
+        QString message = prompt.said.join(QLatin1Char('\n'));
         if (!lines.isEmpty())
             message += QLatin1Char('\n') + lines.join(QLatin1Char('\n'));
         inv.out.fields({{QStringLiteral("ok"), ok}, {QStringLiteral("action"), action}, {QStringLiteral("rule"), rule},
@@ -173,8 +143,8 @@ int check(const Invocation& inv, QStringList args)
     // Only a check that may repair stale properties writes: without --user it only reads.
     if (!openInstallation(inv, user.isEmpty() ? StartupMode::ReadOnly : StartupMode::Writing))
         return 1;
-    const AccountSetContext set = takeSet(inv.s, args);
-    if (set.dbname.isEmpty())
+    AccountSetContext set;
+    if (!takeAccountSet(inv.s, args, set))
         return 1;
     if (!user.isEmpty() && !logInForChange(inv.s, user, 30, 39))
         return 1;

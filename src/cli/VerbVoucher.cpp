@@ -6,12 +6,10 @@
 #include "database/MyDBUtils.h"
 #include "foundation/Prompt.h"
 #include "foundation/Rounding.h"
-#include "frame/SelectAccountSet.h"
 #include "vouchers/LineData.h"
 #include "vouchers/VoucherStore.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -38,49 +36,6 @@ const QString kUsage = QStringLiteral(
 // The voucher window's rights: 日常业务 / 凭证输入.
 constexpr int kDailyWork = 50;
 constexpr int kVoucherEntry = 51;
-
-// Keeps what the logic says; questions are answered yes only with --yes.
-class CollectingPrompt final : public Prompt {
-public:
-    explicit CollectingPrompt(bool yes)
-        : yes_(yes)
-    {
-    }
-    QStringList said;
-    void message(const QString& text) override { said << text; }
-    bool askYesNo(const QString& text) override
-    {
-        said << text;
-        return yes_;
-    }
-    std::optional<QString> askText(const QString&, const QString&, const QString&) override { return std::nullopt; }
-    std::optional<QString> askPassword(const QString&, const QString&) override { return std::nullopt; }
-
-private:
-    bool yes_;
-};
-
-// The registry row of the account set named by --set or --db, as the module windows bind it.
-bool takeSet(const Session& s, QStringList& args, AccountSetContext& set)
-{
-    const QString file = takeAccountSetFile(s, args);
-    if (file.isEmpty())
-        return false;
-    DatasetVar registry;
-    DbFailure failure = DbFailure::Other;
-    if (!OpenQuery(registry, s.app.systemDb(), QStringLiteral("select * from ztGL"), {}, &failure)) {
-        printError(DbFailureText(s.app.systemDb(), failure));
-        return false;
-    }
-    const QString wanted = QFileInfo(file).absoluteFilePath();
-    for (registry->first(); !registry->eof(); registry->next())
-        if (QFileInfo(s.app.dataFile(registry->text(QStringLiteral("dbname")))).absoluteFilePath() == wanted) {
-            SelectAccountSet(s, *registry, 0, registry->text(QStringLiteral("mc")), set);
-            return !set.dbname.isEmpty();
-        }
-    printError(QStringLiteral("no registered account set uses ") + file + QStringLiteral(" (its periods and people are kept there)"));
-    return false;
-}
 
 // "--NAME N" as a whole number; false (said) when absent or not a number.
 bool takeNumber(QStringList& args, const QString& name, qint64& value, bool required = true)
@@ -195,7 +150,7 @@ int save(const Invocation& inv, QStringList args)
     if (!openInstallation(inv))
         return 1;
     AccountSetContext set;
-    if (!takeSet(inv.s, args, set))
+    if (!takeAccountSet(inv.s, args, set))
         return 1;
     if (!logInForChange(inv.s, user, kDailyWork, kVoucherEntry))
         return 1;
@@ -273,7 +228,7 @@ int show(const Invocation& inv, QStringList args)
     if (!openInstallation(inv, StartupMode::ReadOnly))
         return 1;
     AccountSetContext set;
-    if (!takeSet(inv.s, args, set))
+    if (!takeAccountSet(inv.s, args, set))
         return 1;
     const LoadedVoucher loaded = LoadVoucher(set.dbname, int(p.year), int(p.month), int(p.pzh),
                                              VoucherLinesInEntryOrder(inv.s.app.settingsFile()));
@@ -331,7 +286,7 @@ int list(const Invocation& inv, QStringList args)
     if (!openInstallation(inv, StartupMode::ReadOnly))
         return 1;
     AccountSetContext set;
-    if (!takeSet(inv.s, args, set))
+    if (!takeAccountSet(inv.s, args, set))
         return 1;
     std::vector<QVariantList> rows;
     for (const VoucherSummary& v : ListVouchers(set.dbname, int(p.year), int(p.month)))
@@ -353,7 +308,7 @@ int remove(const Invocation& inv, QStringList args)
     if (!openInstallation(inv))
         return 1;
     AccountSetContext set;
-    if (!takeSet(inv.s, args, set) || !logInForChange(inv.s, user, kDailyWork, kVoucherEntry))
+    if (!takeAccountSet(inv.s, args, set) || !logInForChange(inv.s, user, kDailyWork, kVoucherEntry))
         return 1;
     const LoadedVoucher loaded = LoadVoucher(set.dbname, int(p.year), int(p.month), int(p.pzh),
                                              VoucherLinesInEntryOrder(inv.s.app.settingsFile()));
@@ -372,7 +327,7 @@ int next(const Invocation& inv, QStringList args)
     if (!openInstallation(inv, StartupMode::ReadOnly))
         return 1;
     AccountSetContext set;
-    if (!takeSet(inv.s, args, set))
+    if (!takeAccountSet(inv.s, args, set))
         return 1;
     inv.out.fields({{QStringLiteral("pzh"), HighestVoucherNumber(set.dbname, int(p.year), int(p.month)) + 1}});
     return 0;
@@ -392,7 +347,7 @@ int balance(const Invocation& inv, QStringList args)
     if (!openInstallation(inv, StartupMode::ReadOnly))
         return 1;
     AccountSetContext set;
-    if (!takeSet(inv.s, args, set))
+    if (!takeAccountSet(inv.s, args, set))
         return 1;
     // The account and auxiliary account checked and described as a voucher line would be.
     VoucherGrid probe(1);

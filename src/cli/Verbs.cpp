@@ -6,8 +6,10 @@
 #include "foundation/Settings.h"
 #include "frame/Startup.h"
 #include "database/MyDBUtils.h"
+#include "frame/SelectAccountSet.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 #include <iostream>
 #include <string>
@@ -212,6 +214,27 @@ int verbQuery(const Invocation& inv)
         return 1;
     }
     return 0;
+}
+
+bool takeAccountSet(const Session& s, QStringList& args, AccountSetContext& set)
+{
+    const QString file = takeAccountSetFile(s, args);
+    if (file.isEmpty())
+        return false;
+    DatasetVar registry;
+    DbFailure failure = DbFailure::Other;
+    if (!OpenQuery(registry, s.app.systemDb(), QStringLiteral("select * from ztGL"), {}, &failure)) {
+        printError(DbFailureText(s.app.systemDb(), failure));
+        return false;
+    }
+    const QString wanted = QFileInfo(file).absoluteFilePath();
+    for (registry->first(); !registry->eof(); registry->next())
+        if (QFileInfo(s.app.dataFile(registry->text(QStringLiteral("dbname")))).absoluteFilePath() == wanted) {
+            SelectAccountSet(s, *registry, 0, registry->text(QStringLiteral("mc")), set);
+            return !set.dbname.isEmpty();
+        }
+    printError(QStringLiteral("no registered account set uses ") + file + QStringLiteral(" (its periods and people are kept there)"));
+    return false;
 }
 
 } // namespace korvel::cli

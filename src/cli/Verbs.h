@@ -2,11 +2,34 @@
 // The verbs of korvel-cli. Each returns the exit status: 0 success, 1 failure (message on stderr).
 #include "cli/CliOutput.h"
 #include "foundation/AppContext.h"
+#include "foundation/Prompt.h"
 #include "frame/Startup.h"
 
 #include <QStringList>
 
 namespace korvel::cli {
+
+// Keeps what the logic says, for the verb's result; a question is kept too and answered no, or yes
+// when built with answerYes (a verb's --yes).
+class CollectingPrompt final : public Prompt {
+public:
+    explicit CollectingPrompt(bool answerYes = false)
+        : yes_(answerYes)
+    {
+    }
+    QStringList said;
+    void message(const QString& text) override { said << text; }
+    bool askYesNo(const QString& text) override
+    {
+        said << text;
+        return yes_;
+    }
+    std::optional<QString> askText(const QString&, const QString&, const QString&) override { return std::nullopt; }
+    std::optional<QString> askPassword(const QString&, const QString&) override { return std::nullopt; }
+
+private:
+    bool yes_;
+};
 
 struct Invocation {
     Session s;         // the process's working context and its console prompt
@@ -32,6 +55,10 @@ bool logInForChange(const Session& s, const QString& user, int parentRight, int 
 // The database file named by --set NAME (registry name) or --db FILE; empty (with the reason on
 // stderr) when neither names a usable account set.
 QString takeAccountSetFile(const Session& s, QStringList& args);
+
+// The registry row of the account set named by --set NAME or --db FILE, bound as the module
+// windows bind it (periods, people, database). False (said on stderr) when none is usable.
+bool takeAccountSet(const Session& s, QStringList& args, AccountSetContext& set);
 
 int verbCheck(const Invocation& inv);
 int verbAccountSets(const Invocation& inv);
