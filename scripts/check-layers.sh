@@ -14,6 +14,7 @@ declare -A allowed=(
   [datastore]="foundation database books frame basics"
   [vouchers]="foundation database books frame"
   [vouchers/ui]="foundation database books frame basics vouchers excel widgets frame/ui basics/ui excel/ui"
+  [reports]="foundation database books excel"
   [excel]="foundation"
   [devtools]="foundation database books frame basics datastore"
   [widgets]="foundation database"
@@ -22,7 +23,7 @@ declare -A allowed=(
   [datastore/ui]="foundation database books frame basics datastore widgets"
   [excel/ui]="foundation excel frame database widgets"
   [shell]="foundation database books frame basics datastore vouchers excel widgets frame/ui basics/ui vouchers/ui datastore/ui excel/ui"
-  [cli]="foundation database books frame basics datastore vouchers excel devtools"
+  [cli]="foundation database books frame basics datastore vouchers reports excel devtools"
 )
 
 status=0

@@ -1,0 +1,61 @@
+#pragma once
+// The report formula language: a cell whose trimmed text begins with "?" (or "？") is a formula;
+// its text is normalised, checked, reduced by rewriting (parentheses, then * and /, then + and -)
+// and its function calls are replaced by the values the financial data functions give.
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+namespace korvel {
+
+class Connection;
+
+// Runs one function: its name upper-cased, its arguments split at "," with quotes dropped. False
+// when the function failed with an error; a name no function has succeeds with an empty value.
+using ReportFunctionCaller = std::function<bool(const QString& upperName, const QStringList& args, QString& value)>;
+
+struct FormulaValue {
+    QString value;
+    QString error;  // empty on success
+};
+
+// Spaces dropped, full-width brackets, commas, quotes, signs and digits made plain, doubled signs
+// folded ("--" → "-", "+-" → "-", …) until none is left.
+QString NormaliseFormula(const QString& text);
+// The first syntax fault of a normalised formula ("括号不匹配", "非法字串：…"), empty when none.
+QString CheckFormulaSyntax(const QString& normalised);
+// Reduces the arithmetic of the text in place, leaving names and kept argument lists as text.
+// False on an arithmetic failure.
+bool ReduceArithmetic(QString& text);
+
+// Splits one call token into name and arguments and runs it.
+bool CallReportFunction(const ReportFunctionCaller& functions, const QString& token, QString& value);
+// A single formula (the text after "?").
+FormulaValue EvaluateFormula(const ReportFunctionCaller& functions, const QString& formula);
+
+enum class SequenceKind { Auxiliary, Auxiliary2, Account };
+// The kinds a formula text is evaluated as (none for a single formula).
+QList<SequenceKind> SequenceKindsOf(const QString& formula);
+
+struct SequenceValues {
+    QStringList rows;
+    QString error;
+};
+// What a sequence's row sets are read from: the account set's books (on the caller's connection,
+// so that a run inside a transaction sees its own writes) and the report year.
+struct SequenceSource {
+    const Connection* books = nullptr;
+    int year = 0;
+};
+// progress(done, total, caption): called once with total before the rows and once per row; may be empty.
+using SequenceProgress = std::function<void(int done, int total, const QString& caption)>;
+SequenceValues EvaluateSequence(const ReportFunctionCaller& functions, const SequenceSource& source, SequenceKind kind,
+                                const QString& formula, int capacity, const SequenceProgress& progress = {});
+
+// Replaces every formula cell of every sheet of a workbook by its value, written through the
+// patcher (styles kept, numbers as numbers). progress(done, total) steps once per visited cell.
+// Empty on success, else why the workbook could not be read or written (nothing written then).
+QString ApplyReportFormulas(const ReportFunctionCaller& functions, const SequenceSource& source, const QString& workbook,
+                            const std::function<void(int done, int total)>& progress = {});
+
+} // namespace korvel
