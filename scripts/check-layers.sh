@@ -15,6 +15,7 @@ declare -A allowed=(
   [vouchers]="foundation database books frame"
   [vouchers/ui]="foundation database books frame basics vouchers excel widgets frame/ui basics/ui excel/ui"
   [reports]="foundation database books excel"
+  [reports/ui]="foundation database books frame reports excel widgets frame/ui excel/ui"
   [excel]="foundation"
   [devtools]="foundation database books frame basics datastore"
   [widgets]="foundation database"
@@ -22,7 +23,7 @@ declare -A allowed=(
   [basics/ui]="foundation database books frame basics excel widgets frame/ui excel/ui"
   [datastore/ui]="foundation database books frame basics datastore widgets"
   [excel/ui]="foundation excel frame database widgets"
-  [shell]="foundation database books frame basics datastore vouchers excel widgets frame/ui basics/ui vouchers/ui datastore/ui excel/ui"
+  [shell]="foundation database books frame basics datastore vouchers excel widgets frame/ui basics/ui vouchers/ui datastore/ui excel/ui reports reports/ui"
   [cli]="foundation database books frame basics datastore vouchers reports excel devtools"
 )
 

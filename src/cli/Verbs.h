@@ -82,5 +82,7 @@ int verbChart(const Invocation& inv);
 int verbOpening(const Invocation& inv);
 // voucher save|show|list|delete|next|balance: the vouchers of an account set.
 int verbVoucher(const Invocation& inv);
+// functions: the report functions a formula can call, as the function list shows them.
+int verbFunctions(const Invocation& inv);
 
 } // namespace korvel::cli

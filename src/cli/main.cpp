@@ -45,7 +45,8 @@ void usage()
         "  opening check --set NAME [--user CODE]   the full check of the opening balances (exit 1 when it fails)\n"
         "  voucher save [--modify] [--yes] FILE (--set NAME | --db FILE) --user CODE   save one voucher given as JSON\n"
         "  voucher show|list|delete|next|balance (--set NAME | --db FILE) --year Y --month M ...\n"
-        "                                the vouchers of a month (korvel-cli voucher for the details)"));
+        "                                the vouchers of a month (korvel-cli voucher for the details)\n"
+        "  functions                     the report functions a formula can call (the function list)"));
 }
 
 } // namespace
@@ -103,6 +104,8 @@ int main(int argc, char** argv)
         return verbOpening(inv);
     if (verb == QLatin1String("voucher"))
         return verbVoucher(inv);
+    if (verb == QLatin1String("functions"))
+        return verbFunctions(inv);
     printError(QStringLiteral("unknown verb: ") + verb);
     usage();
     return 1;

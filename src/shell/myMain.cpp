@@ -5,6 +5,7 @@
 #include "foundation/Prompt.h"
 #include "foundation/Settings.h"
 #include "frame/ui/FrameModules.h"
+#include "reports/ui/ReportsModules.h"
 #include "vouchers/ui/VouchersModules.h"
 
 #include <QApplication>
@@ -39,6 +40,7 @@ ModuleRegistry NavigationModules(PickerState& pickers)
     RegisterDatastoreModules(registry);
     RegisterBasicsModules(registry, pickers);
     RegisterVouchersModules(registry, pickers);
+    RegisterReportsModules(registry);
     return registry;
 }
 

@@ -290,4 +290,12 @@ for args in "voucher bogus" "voucher list --set 凭证账 --year 2026 --month 1 
   if err=$("$cli" --root "$root" $args 2>&1 </dev/null); then fail "accepted: $args"; fi
   grep -q 'usage: korvel-cli voucher' <<<"$err" || fail "no usage for: $args: $err"
 done
+# functions: the 124 rows of the function list, plain and as JSON; an argument is refused.
+out=$("$cli" --root "$root" functions) || fail "functions"
+[ "$(wc -l <<<"$out")" = 125 ] || fail "functions: not a header and 124 rows"
+[ "$(sed -n 2p <<<"$out" | cut -f1-3)" = "$(printf '001\tcw(会计科目代码, 1)\t本年、年初')" ] || fail "functions row 001: $out"
+[ "$(jget "$("$cli" --root "$root" --json functions)" 'len(d), d[0]["number"], d[0]["formula"], d[0]["content"], d[0]["common"], d[123]["number"]')" \
+  = "(124, '001', 'cw(会计科目代码, 1)', '余额', '常用', '124')" ] || fail "functions --json"
+if err=$("$cli" --root "$root" functions --bogus 2>&1 </dev/null); then fail "functions accepted --bogus"; fi
+grep -q 'usage: korvel-cli functions' <<<"$err" || fail "no usage for functions --bogus: $err"
 echo "1 passed, 0 failed"
