@@ -416,12 +416,14 @@ struct AuxiliaryFunctions::Data {
         match.id = id;
         int item = 0, shift = 0;
         if (s.kind2) {
-            QString code = Keyword(args, {"取数科目", "取数科目代码", "科目代码"});
+            // The evaluator's canonical form (key, account or "z", item code, month shift), or keywords.
+            const bool keywords = std::any_of(args.begin() + 1, args.end(), [](const QString& a) { return a.contains(QLatin1Char('=')); });
+            QString code = keywords ? Keyword(args, {"取数科目", "取数科目代码", "科目代码"}) : args.value(1).trimmed();
             if (code.isEmpty())
                 code = QStringLiteral("z");
-            const QString itemText = Keyword(args, {"取数代号"});
+            const QString itemText = keywords ? Keyword(args, {"取数代号"}) : args.value(2).trimmed();
             item = itemText.isEmpty() ? 6 : IntegerArgument(itemText);
-            shift = std::clamp(IntegerArgument(Keyword(args, {"取数月份"})), -11, 12);
+            shift = std::clamp(IntegerArgument(keywords ? Keyword(args, {"取数月份"}) : args.value(3)), -11, 12);
             match.anyAccount = code == QLatin1String("z");
             match.pattern = AccountPattern(code);
         } else {

@@ -47,6 +47,12 @@ struct SequenceSource {
     const Connection* books = nullptr;
     int year = 0;
 };
+// Each row calls every sequence function of the formula with the row key first (the account
+// code dm, or the auxiliary account id) and then its canonical arguments:
+//   会计科目代码/名称/方向序列(key)                 会计科目金额序列(key, 取数代号, 取数月份)
+//   辅助科目名称/备注/计量单位序列[2](key)          辅助科目金额/数量/单价[横向]序列(key, account code, item code)
+//   辅助科目金额/数量/单价[横向]序列2(key, 取数科目 or "z", 取数代号, 取数月份)
+// with the defaults 6 for 取数代号 and 0 for 取数月份; the name is passed on as written, upper-cased.
 // progress(done, total, caption): called once with total before the rows and once per row; may be empty.
 using SequenceProgress = std::function<void(int done, int total, const QString& caption)>;
 SequenceValues EvaluateSequence(const ReportFunctionCaller& functions, const SequenceSource& source, SequenceKind kind,

@@ -375,11 +375,13 @@ QString ReportFunctions::Data::accountName(const QString& code, const QString& f
     return names.join(QStringLiteral("－"));
 }
 
-// One row of an account sequence: the row's code first, then the keyword arguments.
+// One row of an account sequence: the row's code first, then item code and month shift as the
+// evaluator's canonical form passes them, or as keyword=value.
 bool ReportFunctions::Data::sequence(Fn f, const QStringList& args, QString& value)
 {
     const QString key = Arg(args, 0);
-    int item = 6, shift = 0;
+    const bool keywords = Arg(args, 1).contains(QLatin1Char('='));
+    int item = keywords ? 6 : IntText(Arg(args, 1), 6), shift = keywords ? 0 : IntText(Arg(args, 2), 0);
     for (int i = 1; i < args.size(); ++i) {
         const int eq = args[i].indexOf(QLatin1Char('='));
         if (eq < 0)
