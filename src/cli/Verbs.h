@@ -84,5 +84,7 @@ int verbOpening(const Invocation& inv);
 int verbVoucher(const Invocation& inv);
 // functions: the report functions a formula can call, as the function list shows them.
 int verbFunctions(const Invocation& inv);
+// eval --set NAME --year Y --month M FORMULA…: report formulas evaluated for an account set and month.
+int verbEval(const Invocation& inv);
 
 } // namespace korvel::cli

@@ -46,7 +46,9 @@ void usage()
         "  voucher save [--modify] [--yes] FILE (--set NAME | --db FILE) --user CODE   save one voucher given as JSON\n"
         "  voucher show|list|delete|next|balance (--set NAME | --db FILE) --year Y --month M ...\n"
         "                                the vouchers of a month (korvel-cli voucher for the details)\n"
-        "  functions                     the report functions a formula can call (the function list)"));
+        "  functions                     the report functions a formula can call (the function list)\n"
+        "  eval (--set NAME | --db FILE) --year Y --month M [--m1 M1 --m2 M2] FORMULA...\n"
+        "                                report formulas evaluated for a month as a report generation would"));
 }
 
 } // namespace
@@ -106,6 +108,8 @@ int main(int argc, char** argv)
         return verbVoucher(inv);
     if (verb == QLatin1String("functions"))
         return verbFunctions(inv);
+    if (verb == QLatin1String("eval"))
+        return verbEval(inv);
     printError(QStringLiteral("unknown verb: ") + verb);
     usage();
     return 1;

@@ -298,4 +298,10 @@ out=$("$cli" --root "$root" functions) || fail "functions"
   = "(124, '001', 'cw(会计科目代码, 1)', '余额', '常用', '124')" ] || fail "functions --json"
 if err=$("$cli" --root "$root" functions --bogus 2>&1 </dev/null); then fail "functions accepted --bogus"; fi
 grep -q 'usage: korvel-cli functions' <<<"$err" || fail "no usage for functions --bogus: $err"
+# eval: report formulas on 凭证账 — a balance equals the balance window's figure, texts, an error.
+out=$("$cli" --root "$root" --json eval --set 凭证账 --year 2026 --month 1 "?cw(1131,6)" "?单位()+年月(-1,1)" "?（1+2）×3" "?2*-3") || fail "eval: $out"
+ye=$(jget "$("$cli" --root "$root" --json voucher balance --set 凭证账 --code 1131 --year 2026 --month 1)" 'd["month_end"]')
+[ "$(jget "$out" '[r["value"] for r in d]')" = "['$ye', '鹭江商贸公司+2025年12月.', '9', '']" ] || fail "eval values: $out"
+[ "$(jget "$out" 'd[3]["error"].startswith("非法字串")')" = "True" ] || fail "eval error: $out"
+if err=$("$cli" --root "$root" eval --set 凭证账 --year 2026 "?1" 2>&1 </dev/null); then fail "eval without --month"; fi
 echo "1 passed, 0 failed"
