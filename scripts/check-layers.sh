@@ -13,8 +13,10 @@ declare -A allowed=(
   [basics]="foundation database books frame"
   [datastore]="foundation database books frame basics"
   [vouchers]="foundation database books frame"
-  [vouchers/ui]="foundation database books frame basics vouchers excel widgets frame/ui basics/ui excel/ui"
+  [vouchers/ui]="foundation database books frame basics vouchers excel widgets frame/ui basics/ui excel/ui desk desk/ui"
   [reports]="foundation database books excel"
+  [desk]="foundation database books excel reports"
+  [desk/ui]="foundation database books excel reports desk widgets"
   [reports/ui]="foundation database books frame reports excel widgets frame/ui excel/ui"
   [excel]="foundation"
   [devtools]="foundation database books frame basics datastore"
@@ -23,8 +25,8 @@ declare -A allowed=(
   [basics/ui]="foundation database books frame basics excel widgets frame/ui excel/ui"
   [datastore/ui]="foundation database books frame basics datastore widgets"
   [excel/ui]="foundation excel frame database widgets"
-  [shell]="foundation database books frame basics datastore vouchers excel widgets frame/ui basics/ui vouchers/ui datastore/ui excel/ui reports reports/ui"
-  [cli]="foundation database books frame basics datastore vouchers reports excel devtools"
+  [shell]="foundation database books frame basics datastore vouchers excel widgets frame/ui basics/ui vouchers/ui datastore/ui excel/ui reports reports/ui desk desk/ui"
+  [cli]="foundation database books frame basics datastore vouchers reports excel devtools desk"
 )
 
 status=0

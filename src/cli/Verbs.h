@@ -86,5 +86,7 @@ int verbVoucher(const Invocation& inv);
 int verbFunctions(const Invocation& inv);
 // eval --set NAME --year Y --month M FORMULA…: report formulas evaluated for an account set and month.
 int verbEval(const Invocation& inv);
+// calc [--to amount|qty] EXPR…: the calculator's row values and the total it sends.
+int verbCalc(const Invocation& inv);
 
 } // namespace korvel::cli

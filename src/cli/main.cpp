@@ -48,7 +48,8 @@ void usage()
         "                                the vouchers of a month (korvel-cli voucher for the details)\n"
         "  functions                     the report functions a formula can call (the function list)\n"
         "  eval (--set NAME | --db FILE) --year Y --month M [--m1 M1 --m2 M2] FORMULA...\n"
-        "                                report formulas evaluated for a month as a report generation would"));
+        "                                report formulas evaluated for a month as a report generation would\n"
+        "  calc [--to amount|qty] EXPR [EXPR...]   the calculator: each row's value and the total it sends"));
 }
 
 } // namespace
@@ -110,6 +111,8 @@ int main(int argc, char** argv)
         return verbFunctions(inv);
     if (verb == QLatin1String("eval"))
         return verbEval(inv);
+    if (verb == QLatin1String("calc"))
+        return verbCalc(inv);
     printError(QStringLiteral("unknown verb: ") + verb);
     usage();
     return 1;

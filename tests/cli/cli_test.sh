@@ -304,4 +304,10 @@ ye=$(jget "$("$cli" --root "$root" --json voucher balance --set 凭证账 --code
 [ "$(jget "$out" '[r["value"] for r in d]')" = "['$ye', '鹭江商贸公司+2025年12月.', '9', '']" ] || fail "eval values: $out"
 [ "$(jget "$out" 'd[3]["error"].startswith("非法字串")')" = "True" ] || fail "eval error: $out"
 if err=$("$cli" --root "$root" eval --set 凭证账 --year 2026 "?1" 2>&1 </dev/null); then fail "eval without --month"; fi
+# The calculator: rows summed and sent rounded; an unclosed bracket is refused.
+out=$("$cli" calc 5 5+3 -2 "(600-10*2)*0.01") || fail "calc: $out"
+[ "$out" = "$(printf 'rows: 5, 8, -2, 5.8\ntotal: 16.8')" ] || fail "calc: $out"
+[ "$("$cli" calc --to qty 10/3 | tail -1)" = "total: 3.3333" ] || fail "calc --to qty"
+if err=$("$cli" calc 5 "(1+2" 2>&1); then fail "calc sent an unclosed bracket"; fi
+grep -q '输入区的输入有误，导致计算结果有误，无法送数，请检查！' <<<"$err" || fail "calc refusal: $err"
 echo "1 passed, 0 failed"

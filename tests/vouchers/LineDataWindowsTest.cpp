@@ -3,6 +3,7 @@
 // December 2023.
 #include "vouchers/ui/MyDspYE.h"
 #include "vouchers/ui/MyPzSr2.h"
+#include "desk/ui/MyCalc.h"
 
 #include "basics/ui/MySelect2.h"
 
@@ -72,7 +73,8 @@ struct LineDataBook {
 struct Dialog {
     PickerState pickers;
     LastPrices prices;
-    TfrmPzSr2 w{session(), pickers, prices};
+    std::unique_ptr<TfrmCalc> calculator;
+    TfrmPzSr2 w{session(), pickers, prices, calculator};
     void open(const LineDataInput& d)
     {
         w.load(d);
@@ -256,7 +258,8 @@ TEST(LineDataDialog, SaveWritesRoundedFiguresAndRemembersThePriceCancelChangesNo
     PromptGuard p;
     PickerState pickers;
     LastPrices prices;
-    TfrmPzSr2 w(session(), pickers, prices);
+    std::unique_ptr<TfrmCalc> calculator;
+    TfrmPzSr2 w(session(), pickers, prices, calculator);
 
     LineDataInput data = book.bank(true);
     data.amount = 1;

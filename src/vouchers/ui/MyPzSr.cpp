@@ -4,6 +4,7 @@
 #include "basics/ui/MySelect2.h"
 #include "basics/ui/MySelectKm2.h"
 #include "books/Kinds.h"
+#include "desk/ui/MyCalc.h"
 #include "foundation/Prompt.h"
 #include "foundation/Rounding.h"
 #include "foundation/Settings.h"
@@ -859,6 +860,7 @@ void TfrmPzSr::reject()
     if (dirty_ && AskYesNo(session_.prompt, QStringLiteral("你可能修改了数据,要保存吗?")))
         return;
     QDialog::reject();
+    calculator_.reset();
 }
 
 // ---- keys ----
@@ -979,8 +981,11 @@ bool TfrmPzSr::gridKey(QKeyEvent* key, bool inEditor)
         enterInGrid();
         return true;
     }
-    if (amount && key->text() == QLatin1String("="))
-        return true;  // the calculator comes here
+    if (amount && key->text() == QLatin1String("=")) {
+        StringGrid1->finishEditing();
+        openCalculator();
+        return true;
+    }
     if (c == kColFzmc && !key->text().isEmpty())
         return true;
     return false;
@@ -1165,8 +1170,10 @@ void TfrmPzSr::editLineData()
     in.quantity = row.number(credit ? kColDfsl : kColJfsl);
     in.price = row.number(credit ? kColDfdj : kColJfdj);
     in.amount = row.number(c);
+    in.voucherNumber = headerNumber();
+    in.row = r;
     if (!lineData_)
-        lineData_ = new TfrmPzSr2(session_, pickers_, lastPrices_, this);
+        lineData_ = new TfrmPzSr2(session_, pickers_, lastPrices_, calculator_, this);
     if (lineData_->edit(in)) {
         row[kColBz] = in.adjustment ? QStringLiteral("1") : QString();
         row[kColFzdm2] = QString::number(in.counterpartId);
@@ -1176,6 +1183,20 @@ void TfrmPzSr::editLineData()
         row[credit ? kColDfsl : kColJfsl] = CellNumber(in.quantity);
         row[credit ? kColDfdj : kColJfdj] = CellNumber(in.price);
         row[c] = CellNumber(in.amount);
+        row.markModified();
+        model_->changed();
+        dirty_ = true;
+        showTotals();
+    }
+    focusCell(r, c);
+}
+
+void TfrmPzSr::openCalculator()
+{
+    const int r = currentRow(), c = currentColumn();
+    if (const std::optional<double> value = OpenCalculator(calculator_, this, session_.prompt, CalcOpening{0, headerNumber(), r})) {
+        VoucherLineCells& row = model_->rows()[size_t(r)];
+        row[c] = CellNumber(*value);
         row.markModified();
         model_->changed();
         dirty_ = true;

@@ -8,6 +8,7 @@
 #include "vouchers/VoucherStore.h"
 
 #include <QDialog>
+#include <memory>
 #include <optional>
 
 class QComboBox;
@@ -19,6 +20,7 @@ class QSpinBox;
 
 namespace korvel {
 
+class TfrmCalc;
 class TfrmDspYE;
 class TfrmPzSr2;
 class TfrmSelect2;
@@ -124,6 +126,7 @@ private:
     void goLater(bool toLast);
     void restoreLoadedHeader();
     void editLineData();
+    void openCalculator();
     void showBalance();
     void spaceInAmount();
     void rowDragged(int from, int to);
@@ -149,6 +152,8 @@ private:
     TfrmSelect2* picker_ = nullptr;
     TfrmPzSr2* lineData_ = nullptr;
     TfrmDspYE* balance_ = nullptr;
+    // One calculator for the grid and the line-data dialog; it lives until this window closes.
+    std::unique_ptr<TfrmCalc> calculator_;
 };
 
 } // namespace korvel

@@ -1,6 +1,7 @@
 #include "vouchers/ui/MyPzSr2.h"
 
 #include "database/MyDBUtils.h"
+#include "desk/ui/MyCalc.h"
 #include "foundation/MyCheckInput.h"
 #include "foundation/Periods.h"
 #include "foundation/Prompt.h"
@@ -31,8 +32,9 @@ bool IsEnter(int key) { return key == Qt::Key_Return || key == Qt::Key_Enter; }
 
 } // namespace
 
-TfrmPzSr2::TfrmPzSr2(const Session& session, PickerState& pickers, LastPrices& lastPrices, QWidget* parent)
-    : QDialog(parent), session_(session), pickers_(pickers), lastPrices_(lastPrices)
+TfrmPzSr2::TfrmPzSr2(const Session& session, PickerState& pickers, LastPrices& lastPrices,
+                     std::unique_ptr<TfrmCalc>& calculator, QWidget* parent)
+    : QDialog(parent), session_(session), pickers_(pickers), lastPrices_(lastPrices), calculator_(calculator)
 {
     setWindowTitle(QStringLiteral("输入凭证的辅助信息"));
     auto* layout = new QVBoxLayout(this);
@@ -190,6 +192,10 @@ bool TfrmPzSr2::eventFilter(QObject* watched, QEvent* event)
         }
     } else if (event->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(event);
+        if (watched == edtSL && k->text() == QLatin1String("=")) {
+            openCalculator();
+            return true;
+        }
         if (fieldKey(watched, k->key()))
             return true;
         if (watched == edtSL && k->text().size() == 1 && k->text()[0].isPrint()) {
@@ -297,6 +303,16 @@ void TfrmPzSr2::pickCounterpart()
         edtFzmc2->setText(ds->text(QStringLiteral("mc")));
     }
     edtFzmc2->setFocus();
+}
+
+void TfrmPzSr2::openCalculator()
+{
+    if (const std::optional<double> value =
+            OpenCalculator(calculator_, this, session_.prompt, CalcOpening{1, data_.voucherNumber, data_.row})) {
+        edtSL->setText(CellNumber(*value));
+        leaveField(LineDataField::Quantity);
+    }
+    edtSL->setFocus();
 }
 
 void TfrmPzSr2::readBillTypes()

@@ -7,6 +7,7 @@
 #include "vouchers/LineData.h"
 
 #include <QDialog>
+#include <memory>
 
 class QCheckBox;
 class QComboBox;
@@ -17,6 +18,7 @@ class QWidget;
 
 namespace korvel {
 
+class TfrmCalc;
 class TfrmSelect2;
 
 // What the entry window hands over for one side of a line, and takes back after 保  存.
@@ -35,13 +37,16 @@ struct LineDataInput {
     int accountFx = 0;          // the account's direction: 0 debit, 1 credit
     int side = 0;               // 0 debit, 1 credit
     double quantity = 0, price = 0, amount = 0;
+    int voucherNumber = 0, row = -1;  // where the entry window stands, for the calculator
 };
 
 class TfrmPzSr2 : public QDialog {
     Q_OBJECT
 public:
-    // lastPrices: the price and rate remembered for F7, kept by the caller for the program's run.
-    TfrmPzSr2(const Session& session, PickerState& pickers, LastPrices& lastPrices, QWidget* parent = nullptr);
+    // lastPrices: the price and rate remembered for F7, kept by the caller for the program's run;
+    // calculator: the caller's calculator, which "=" in the quantity field opens.
+    TfrmPzSr2(const Session& session, PickerState& pickers, LastPrices& lastPrices, std::unique_ptr<TfrmCalc>& calculator,
+              QWidget* parent = nullptr);
 
     // Shows the dialog modally for this side; true (with data changed) after 保  存.
     bool edit(LineDataInput& data);
@@ -77,12 +82,14 @@ private:
     void showQuantityBalance(double quantity);
     void fetchPrice(int key);
     void pickCounterpart();
+    void openCalculator();
     void readBillTypes();
     void save();
 
     Session session_;
     PickerState& pickers_;
     LastPrices& lastPrices_;
+    std::unique_ptr<TfrmCalc>& calculator_;
     LineDataInput data_;
     bool goods_ = false;        // property 4 or 14: quantity and unit price
     bool foreignLine_ = false;  // otherwise a foreign-currency holder: foreign amount and rate
