@@ -14,6 +14,7 @@
 #include <QScreen>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
+#include <QScrollBar>
 #include <QVBoxLayout>
 #include <functional>
 
@@ -145,8 +146,10 @@ TfrmCalc::TfrmCalc(Prompt& prompt, QWidget* parent)
     explanation->addWidget(memo, 1);
 
     auto* top = new QHBoxLayout;
-    top->addWidget(StringGrid1, 1);
-    top->addLayout(explanation);
+    // The grid shows its three columns whole; the explanation takes what is left.
+    StringGrid1->setMinimumWidth(30 + 210 + 90 + 2 * StringGrid1->frameWidth() + StringGrid1->verticalScrollBar()->sizeHint().width());
+    top->addWidget(StringGrid1);
+    top->addLayout(explanation, 1);
 
     btnClear = new QPushButton(QStringLiteral("清空&C"), this);
     edtJG = new QLineEdit(this);
