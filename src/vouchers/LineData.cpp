@@ -91,4 +91,14 @@ std::optional<double> MonthEndUnitPrice(const QString& file, const QString& code
     return RoundQuantity(rows.number(QStringLiteral("jeYE")) / rows.number(QStringLiteral("slYE")));
 }
 
+QStringList ReadBillTypes(const QString& systemDb)
+{
+    const Connection c(systemDb);
+    Statement q(c, QStringLiteral("select mc from billGL"));
+    QStringList out;
+    while (q.step())
+        out << q.value(0).toString();
+    return out;
+}
+
 } // namespace korvel

@@ -3,6 +3,7 @@
 // rate) kept consistent with its amount, the prices that can be fetched for it, and the balance
 // figures of a line's account and auxiliary account.
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 namespace korvel {
@@ -39,6 +40,9 @@ bool QuantityBalanceGoesNegative(double balance, double q, int accountFx, int si
 // The unit price (or rate) at the end of a month: balance amount ÷ balance quantity of the
 // auxiliary account, to 4 places; none when the quantity is 0. Throws DbError.
 std::optional<double> MonthEndUnitPrice(const QString& file, const QString& code, qint64 auxId, int year, int month);
+
+// The bill types a journal line offers (mc of billGL in cwSys.mdb), in table order. Throws DbError.
+QStringList ReadBillTypes(const QString& systemDb);
 
 // The last price and rate saved in the line-data dialog, for F7, while the program runs.
 struct LastPrices {

@@ -321,9 +321,7 @@ void TfrmPzSr2::readBillTypes()
         return;
     const QString file = session_.app.systemDb();
     try {
-        const Dataset rows(file, QStringLiteral("select mc from billGL"));
-        for (int r = 0; r < rows.recordCount(); ++r)
-            cmbQtxx1->addItem(rows.valueAt(r, 0).toString());
+        cmbQtxx1->addItems(ReadBillTypes(file));
         billTypesRead_ = true;
     } catch (const DbError& e) {
         ShowMessage(session_.prompt, DbFailureText(file, e.kind));
