@@ -2,11 +2,23 @@
 // What the benchmarks on synthetic books share: their command-line flags and a data root of
 // their own made from the freshly built system databases.
 #include "devtools/SyntheticBook.h"
+#include "foundation/Prompt.h"
 
 #include <QString>
+#include <QStringList>
 #include <string>
 
 namespace korvel::bench {
+
+// Keeps what is said and answers every question yes: the benchmarks confirm what the logic asks.
+class QuietYes final : public Prompt {
+public:
+    QStringList messages;
+    void message(const QString& text) override { messages << text; }
+    bool askYesNo(const QString&) override { return true; }
+    std::optional<QString> askText(const QString&, const QString&, const QString&) override { return std::nullopt; }
+    std::optional<QString> askPassword(const QString&, const QString&) override { return std::nullopt; }
+};
 
 // Takes "--name=value" out of argv; empty when absent.
 std::string TakeFlag(int& argc, char** argv, const char* name);

@@ -32,18 +32,8 @@ using namespace korvel;
 
 namespace {
 
-// Says nothing, answers yes: the bench confirms every question the editor asks.
-class QuietYes final : public Prompt {
-public:
-    QStringList messages;
-    void message(const QString& text) override { messages << text; }
-    bool askYesNo(const QString&) override { return true; }
-    std::optional<QString> askText(const QString&, const QString&, const QString&) override { return std::nullopt; }
-    std::optional<QString> askPassword(const QString&, const QString&) override { return std::nullopt; }
-};
-
 AppContext context;
-QuietYes prompt;
+bench::QuietYes prompt;
 PickerState pickers;
 AccountSetContext set;
 int busyRow = 0;        // the chart row of the busiest account

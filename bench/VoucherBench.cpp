@@ -26,18 +26,8 @@ using namespace korvel;
 
 namespace {
 
-// Says nothing, answers yes (the reminders of income and expense accounts).
-class QuietYes final : public Prompt {
-public:
-    QStringList messages;
-    void message(const QString& text) override { messages << text; }
-    bool askYesNo(const QString&) override { return true; }
-    std::optional<QString> askText(const QString&, const QString&, const QString&) override { return std::nullopt; }
-    std::optional<QString> askPassword(const QString&, const QString&) override { return std::nullopt; }
-};
-
 AppContext context;
-QuietYes prompt;
+bench::QuietYes prompt;
 AccountSetContext big, empty;
 QStringList codes;       // ten last-level accounts without a property
 int lastNumber = 0;      // the last voucher of December in the big book
