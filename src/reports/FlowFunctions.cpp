@@ -7,8 +7,15 @@
 #include <QHash>
 #include <QSet>
 
+#include <sqlite3.h>
+
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace korvel {
@@ -65,23 +72,65 @@ const QHash<QString, FlowName>& FlowNames()
     return names;
 }
 
-// One account of one voucher: the sums of its debit and credit lines, in cents.
+// The lines of a year, summed per voucher and account, in voucher order. Codes are numbered so a
+// call matches each distinct code once and then walks integers.
 struct VoucherAccount {
-    int year = 0, month = 0, pzh = 0;
-    QString kjdm;
+    int account = 0;  // index into VoucherSet::codes
     qint64 debit = 0, credit = 0;
 };
-using VoucherSet = std::vector<VoucherAccount>;
+struct Voucher {
+    int month = 0;
+    std::size_t begin = 0, end = 0;  // its rows in VoucherSet::rows
+};
+struct VoucherSet {
+    std::vector<QString> codes;
+    std::vector<VoucherAccount> rows;
+    std::vector<Voucher> vouchers;
+};
 
+struct CodeHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
+
+// Reads the lines in voucher order straight from SQLite: half a million rows are read per report
+// run, so no QVariant or QString is made per row.
 VoucherSet ReadVouchers(const Connection& books, const QString& sql, const Params& params)
 {
-    VoucherSet rows;
+    VoucherSet set;
+    std::unordered_map<std::string, int, CodeHash, std::equal_to<>> ids;
     Statement st(books, sql, params);
+    sqlite3_stmt* h = st.handle();
+    int lastMonth = -1, lastPzh = 0;
     while (st.step()) {
-        rows.push_back({st.value(0).toInt(), st.value(1).toInt(), st.value(2).toInt(), st.value(3).toString(),
-                        AmountCents(st.value(4).toDouble()), AmountCents(st.value(5).toDouble())});
+        const int month = sqlite3_column_int(h, 0);
+        const int pzh = sqlite3_column_int(h, 1);
+        const char* text = reinterpret_cast<const char*>(sqlite3_column_text(h, 2));
+        const std::string_view code(text ? text : "", static_cast<std::size_t>(sqlite3_column_bytes(h, 2)));
+        const qint64 debit = AmountCents(sqlite3_column_double(h, 3));
+        const qint64 credit = AmountCents(sqlite3_column_double(h, 4));
+        auto id = ids.find(code);
+        if (id == ids.end()) {
+            id = ids.emplace(std::string(code), static_cast<int>(set.codes.size())).first;
+            set.codes.push_back(QString::fromUtf8(code.data(), static_cast<qsizetype>(code.size())));
+        }
+        if (set.vouchers.empty() || month != lastMonth || pzh != lastPzh) {
+            set.vouchers.push_back({month, set.rows.size(), set.rows.size()});
+            lastMonth = month;
+            lastPzh = pzh;
+        }
+        Voucher& v = set.vouchers.back();
+        auto row = std::find_if(set.rows.begin() + static_cast<std::ptrdiff_t>(v.begin), set.rows.end(),
+                                [&](const VoucherAccount& r) { return r.account == id->second; });
+        if (row == set.rows.end()) {
+            set.rows.push_back({id->second, 0, 0});
+            row = set.rows.end() - 1;
+            v.end = set.rows.size();
+        }
+        row->debit += debit;
+        row->credit += credit;
     }
-    return rows;
+    return set;
 }
 
 // Shares are cents × cents / cents, one per voucher. Their whole cents are added as integers and
@@ -143,27 +192,23 @@ FlowPeriod PeriodOf(int code, const ReportContext& cx)
     }
 }
 
-// Walks the rows of the period voucher by voucher; visit(first, end) gets each voucher's rows.
+// Calls visit(first, last) with the rows of each voucher of the period's months.
 template<typename Visit>
-void ForEachVoucher(const VoucherSet& rows, const FlowPeriod& period, Visit visit)
+void ForEachVoucher(const VoucherSet& set, const FlowPeriod& period, Visit visit)
 {
-    std::vector<const VoucherAccount*> voucher;
-    auto flush = [&] {
-        if (!voucher.empty())
-            visit(voucher);
-        voucher.clear();
-    };
-    for (const VoucherAccount& r : rows) {
-        if (r.month < period.from || r.month > period.to)
-            continue;
-        if (!voucher.empty()) {
-            const VoucherAccount& v = *voucher.front();
-            if (v.year != r.year || v.month != r.month || v.pzh != r.pzh)
-                flush();
-        }
-        voucher.push_back(&r);
+    for (const Voucher& v : set.vouchers) {
+        if (v.month >= period.from && v.month <= period.to)
+            visit(set.rows.data() + v.begin, set.rows.data() + v.end);
     }
-    flush();
+}
+
+// Per code of the set: whether it begins with one of the patterns.
+std::vector<char> MatchCodes(const VoucherSet& set, const std::function<bool(const QString&)>& matches)
+{
+    std::vector<char> matched(set.codes.size());
+    for (std::size_t i = 0; i < set.codes.size(); ++i)
+        matched[i] = matches(set.codes[i]);
+    return matched;
 }
 
 } // namespace
@@ -173,6 +218,7 @@ struct FlowFunctions::Data {
     ReportContext context;
     QSet<QString> monetary;
     std::optional<VoucherSet> thisYear, lastYear;
+    std::vector<char> thisYearMoney, lastYearMoney;
 
     // The voucher set of a period, read on first use; throws DbError when it cannot be read.
     const VoucherSet& vouchers(bool last)
@@ -181,16 +227,17 @@ struct FlowFunctions::Data {
         if (!set) {
             if (last) {
                 set = ReadVouchers(books,
-                                   QStringLiteral("select year,month,pzh,kjdm,sum(jfje) as jfje1,sum(dfje) as dfje1 from pzGL "
-                                                  "where (year = ?1) group by year,month,pzh,kjdm order by year,month,pzh"),
+                                   QStringLiteral("select month,pzh,kjdm,jfje,dfje from pzGL where year = ?1 "
+                                                  "order by year,month,pzh"),
                                    {context.year - 1});
             } else {
                 set = ReadVouchers(books,
-                                   QStringLiteral("select year,month,pzh,kjdm,sum(jfje) as jfje1,sum(dfje) as dfje1 from pzGL "
-                                                  "where (year = ?1) and (month <= ?2) group by year,month,pzh,kjdm "
-                                                  "order by year,month,pzh"),
+                                   QStringLiteral("select month,pzh,kjdm,jfje,dfje from pzGL where year = ?1 "
+                                                  "and month <= ?2 order by year,month,pzh"),
                                    {context.year, context.month});
             }
+            (last ? lastYearMoney : thisYearMoney) =
+                MatchCodes(*set, [&](const QString& kjdm) { return monetary.contains(kjdm); });
         }
         return *set;
     }
@@ -207,17 +254,19 @@ struct FlowFunctions::Data {
         }
         if (patterns.isEmpty() || monetary.isEmpty())
             return 0;
-        auto matches = [&](const QString& kjdm) {
+        const VoucherSet& set = vouchers(period.lastYear);
+        const std::vector<char>& isMoney = period.lastYear ? lastYearMoney : thisYearMoney;
+        const std::vector<char> isMatched = MatchCodes(set, [&](const QString& kjdm) {
             for (const QString& p : patterns)
                 if (kjdm.startsWith(p))
                     return true;
             return false;
-        };
+        });
         ShareSum sum;
-        ForEachVoucher(vouchers(period.lastYear), period, [&](const std::vector<const VoucherAccount*>& voucher) {
+        ForEachVoucher(set, period, [&](const VoucherAccount* first, const VoucherAccount* last) {
             qint64 totalDebit = 0, totalCredit = 0, moneyDebit = 0, moneyCredit = 0, matchedDebit = 0, matchedCredit = 0;
             bool money = false, matched = false;
-            for (const VoucherAccount* r : voucher) {
+            for (const VoucherAccount* r = first; r != last; ++r) {
                 qint64 d = r->debit, c = r->credit;
                 // A red debit is a credit, a red credit a debit.
                 if (d < 0) {
@@ -230,12 +279,12 @@ struct FlowFunctions::Data {
                 }
                 totalDebit += d;
                 totalCredit += c;
-                if (monetary.contains(r->kjdm)) {
+                if (isMoney[r->account]) {
                     moneyDebit += d;
                     moneyCredit += c;
                     money = true;
                 }
-                if (matches(r->kjdm)) {
+                if (isMatched[r->account]) {
                     matchedDebit += d;
                     matchedCredit += c;
                     matched = true;
@@ -258,20 +307,23 @@ struct FlowFunctions::Data {
         const QString second = Pattern(args.value(1));
         if (first.isEmpty() || second.isEmpty())
             return 0;
-        auto matches = [](const QString& kjdm, const QString& p) {
-            return kjdm.size() < p.size() ? p.startsWith(kjdm) : kjdm.startsWith(p);
+        auto matcher = [](const QString& p) {
+            return [p](const QString& kjdm) { return kjdm.size() < p.size() ? p.startsWith(kjdm) : kjdm.startsWith(p); };
         };
+        const VoucherSet& set = vouchers(period.lastYear);
+        const std::vector<char> isFirst = MatchCodes(set, matcher(first));
+        const std::vector<char> isSecond = MatchCodes(set, matcher(second));
         ShareSum sum;
-        ForEachVoucher(vouchers(period.lastYear), period, [&](const std::vector<const VoucherAccount*>& voucher) {
+        ForEachVoucher(set, period, [&](const VoucherAccount* begin, const VoucherAccount* end) {
             qint64 totalDebit = 0, firstCredit = 0, secondDebit = 0;
             bool hasFirst = false, hasSecond = false;
-            for (const VoucherAccount* r : voucher) {
+            for (const VoucherAccount* r = begin; r != end; ++r) {
                 totalDebit += r->debit;
-                if (matches(r->kjdm, first)) {
+                if (isFirst[r->account]) {
                     firstCredit += r->credit;
                     hasFirst = true;
                 }
-                if (matches(r->kjdm, second)) {
+                if (isSecond[r->account]) {
                     secondDebit += r->debit;
                     hasSecond = true;
                 }
@@ -284,7 +336,7 @@ struct FlowFunctions::Data {
 };
 
 FlowFunctions::FlowFunctions(const Connection& books, const ReportContext& context)
-    : d_(new Data{books, context, {}, {}, {}})
+    : d_(new Data{books, context, {}, {}, {}, {}, {}})
 {
     for (const QString& code : context.monetaryCodes)
         d_->monetary.insert(code);

@@ -14,6 +14,8 @@ namespace {
 
 // Report period 2024-03 (quarter from January). Cash 1001 and bank 1002 are monetary.
 //   2023-12 #1: cash 5000 from sales 6001.
+//   2024-01 #1: cash 300 and a red cash -100 debited, 6602 50 against 6051 250: per account the
+//               cash is a debit of 200, so no money goes out to 6602.
 //   2024-02 #1…#3: each cash 10 and receivable 1122 20 debited against payables 2202 10 and
 //                  other payables 2241 20: a third of the cash (3.333… each) comes from 2202.
 //   2024-03 #1…#3: cash 10000, 20000, 30000 from 112201, 6001, 6051 (the help's example).
@@ -35,6 +37,10 @@ struct FlowBook {
         };
         line(2023, 12, 1, "1001", 5000, 0);
         line(2023, 12, 1, "6001", 0, 5000);
+        line(2024, 1, 1, "1001", 300, 0);
+        line(2024, 1, 1, "6602", 50, 0);
+        line(2024, 1, 1, "1001", -100, 0);
+        line(2024, 1, 1, "6051", 0, 250);
         for (int pzh = 1; pzh <= 3; ++pzh) {
             line(2024, 2, pzh, "1001", 10, 0);
             line(2024, 2, pzh, "1122", 20, 0);
@@ -107,6 +113,7 @@ TEST(FlowFunctions, CashFlowsOfEachPeriod)
         {"本年上月现金流入", {"2202"}, "10"},
         {"本年一月至本月现金流入", {"2202", "6001"}, "20040"},
         {"CASHIN", {"6001"}, "20000"},
+        {"本年一月至本月现金流出", {"6602"}, "500"},
         // The only voucher of last year is also the last one of its set.
         {"上年全年现金流入", {"6001"}, "5000"},
         {"上年本月现金流入", {"6001"}, "0"},
