@@ -10,8 +10,6 @@ namespace korvel {
 
 QString AccountSetFileName(qint64 id) { return QStringLiteral("cw%1.mdb").arg(id); }
 
-QString ReportDefinitionFileName(qint64 id) { return QStringLiteral("报表定义_帐套%1.xlsx").arg(id); }
-
 QString ReportDefinitionPath(const Session& s, qint64 id) { return s.app.dataRoot + ReportDefinitionFileName(id); }
 
 QStringList AccountSetStatusLines(const Session& s, const Dataset& r)

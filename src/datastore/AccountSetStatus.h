@@ -2,6 +2,7 @@
 // The status text of one registered account set: its registry row and whether its database
 // and report definition workbook are where the row says.
 #include "foundation/AppContext.h"
+#include "foundation/ReportFileNames.h"
 #include <QString>
 #include <QStringList>
 
@@ -9,10 +10,9 @@ namespace korvel {
 
 class Dataset;
 
-// The names a registered account set's files get from its id: "cw" + id + ".mdb" and
-// "报表定义_帐套" + id + ".xlsx", both in the data root; the latter with the data root.
+// The database file a registered account set gets from its id: "cw" + id + ".mdb" in the data
+// root; and its report definition (ReportDefinitionFileName) with the data root.
 QString AccountSetFileName(qint64 id);
-QString ReportDefinitionFileName(qint64 id);
 QString ReportDefinitionPath(const Session& s, qint64 id);
 
 // The lines for the registry row the dataset stands on. A missing database file is also said
