@@ -25,29 +25,16 @@ QString kindName(SequenceKind k)
     }
 }
 
-// "--NAME N" as a whole number; fallback when absent; false (said) when not a number.
-bool takeInt(QStringList& args, const QString& name, int& value, bool required)
-{
-    if (!args.contains(name)) {
-        if (required)
-            printError(name + QStringLiteral(" is required\n") + kUsage);
-        return !required;
-    }
-    bool ok = false;
-    value = takeOption(args, name).trimmed().toInt(&ok);
-    if (!ok)
-        printError(name + QStringLiteral(" takes a whole number"));
-    return ok;
-}
-
 } // namespace
 
 int verbEval(const Invocation& inv)
 {
     QStringList args = inv.args;
     int year = 0, month = 0, m1 = 1, m2 = 0;
-    if (!takeInt(args, QStringLiteral("--year"), year, true) || !takeInt(args, QStringLiteral("--month"), month, true)
-        || !takeInt(args, QStringLiteral("--m1"), m1, false) || !takeInt(args, QStringLiteral("--m2"), m2, false))
+    if (!takeIntOption(args, QStringLiteral("--year"), year, true, kUsage)
+        || !takeIntOption(args, QStringLiteral("--month"), month, true, kUsage)
+        || !takeIntOption(args, QStringLiteral("--m1"), m1, false, kUsage)
+        || !takeIntOption(args, QStringLiteral("--m2"), m2, false, kUsage))
         return 1;
     if (month < 1 || month > 12 || m1 < 0 || m1 > 12 || m2 < 0 || m2 > 12) {
         printError(QStringLiteral("months run from 1 to 12\n") + kUsage);

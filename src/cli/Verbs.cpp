@@ -66,6 +66,20 @@ QString takeOption(QStringList& args, const QString& name)
     return v;
 }
 
+bool takeIntOption(QStringList& args, const QString& name, int& value, bool required, const QString& usage)
+{
+    if (!args.contains(name)) {
+        if (required)
+            printError(name + QStringLiteral(" is required\n") + usage);
+        return !required;
+    }
+    bool ok = false;
+    value = takeOption(args, name).trimmed().toInt(&ok);
+    if (!ok)
+        printError(name + QStringLiteral(" takes a whole number"));
+    return ok;
+}
+
 QString takeAccountSetFile(const Session& s, QStringList& args)
 {
     const QString db = takeOption(args, QStringLiteral("--db"));

@@ -48,6 +48,9 @@ bool noUnknownArguments(const QStringList& left, const QString& usage);
 QStringList optionsAmong(QStringList args);
 // Takes "--NAME VALUE" out of args; empty when absent.
 QString takeOption(QStringList& args, const QString& name);
+// Takes "--NAME N" as a whole number into value (left as it is when absent). False, said with the
+// usage, when it is absent but required or is not a whole number.
+bool takeIntOption(QStringList& args, const QString& name, int& value, bool required, const QString& usage);
 // Logs the operator in for a verb that changes data: his password is read from stdin when he
 // has one, and the verb needs the rights (parent, entry) as the window would. False with the
 // reason on stderr.
@@ -86,6 +89,8 @@ int verbVoucher(const Invocation& inv);
 int verbFunctions(const Invocation& inv);
 // eval --set NAME --year Y --month M FORMULA…: report formulas evaluated for an account set and month.
 int verbEval(const Invocation& inv);
+// report generate|lint|list|import: the report workbooks of an account set.
+int verbReport(const Invocation& inv);
 // calc [--to amount|qty] EXPR…: the calculator's row values and the total it sends.
 int verbCalc(const Invocation& inv);
 

@@ -49,7 +49,10 @@ void usage()
         "  functions                     the report functions a formula can call (the function list)\n"
         "  eval (--set NAME | --db FILE) --year Y --month M [--m1 M1 --m2 M2] FORMULA...\n"
         "                                report formulas evaluated for a month as a report generation would\n"
-        "  calc [--to amount|qty] EXPR [EXPR...]   the calculator: each row's value and the total it sends"));
+        "  calc [--to amount|qty] EXPR [EXPR...]   the calculator: each row's value and the total it sends\n"
+        "  report generate (--set NAME | --db FILE) --year Y --month M\n"
+        "                                the month's report workbook from the account set's definition\n"
+        "  report lint FILE (--set NAME | --db FILE)   check a definition's formulas against the chart"));
 }
 
 } // namespace
@@ -113,6 +116,8 @@ int main(int argc, char** argv)
         return verbEval(inv);
     if (verb == QLatin1String("calc"))
         return verbCalc(inv);
+    if (verb == QLatin1String("report"))
+        return verbReport(inv);
     printError(QStringLiteral("unknown verb: ") + verb);
     usage();
     return 1;

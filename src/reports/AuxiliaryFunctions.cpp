@@ -190,6 +190,18 @@ double ApplySign(double v, int mode)
 
 enum class Measure { Amount, Quantity, Price };
 
+std::optional<Measure> MeasureOf(const QString& upperName)
+{
+    if (upperName == QStringLiteral("辅助金额"))
+        return Measure::Amount;
+    if (upperName == QStringLiteral("辅助数量"))
+        return Measure::Quantity;
+    if (upperName == QStringLiteral("辅助单价"))
+        return Measure::Price;
+    return std::nullopt;
+}
+
+
 // Which rows belong to the auxiliary account asked for.
 struct AuxMatch {
     QString pattern;        // account code prefix
@@ -441,15 +453,21 @@ AuxiliaryFunctions::AuxiliaryFunctions(const Connection& books, const ReportCont
 
 AuxiliaryFunctions::~AuxiliaryFunctions() = default;
 
+bool AuxiliaryFunctions::handles(const QString& upperName)
+{
+    return MeasureOf(upperName) || SequenceNameOf(upperName);
+}
+
+QStringList AuxiliaryFunctions::accountCodes(const QString& upperName, const QStringList& args)
+{
+    if (MeasureOf(upperName))
+        return {args.value(0).trimmed()};
+    return {};
+}
+
 bool AuxiliaryFunctions::call(const QString& upperName, const QStringList& args, QString& value, bool& handled)
 {
-    std::optional<Measure> measure;
-    if (upperName == QStringLiteral("辅助金额"))
-        measure = Measure::Amount;
-    else if (upperName == QStringLiteral("辅助数量"))
-        measure = Measure::Quantity;
-    else if (upperName == QStringLiteral("辅助单价"))
-        measure = Measure::Price;
+    const std::optional<Measure> measure = MeasureOf(upperName);
     const std::optional<SequenceName> sequence = measure ? std::nullopt : SequenceNameOf(upperName);
     handled = measure || sequence;
     if (!handled)

@@ -11,6 +11,9 @@ public:
     ~AuxiliaryFunctions();
     // handled: whether the name is one of these functions; the result is that of the call.
     bool call(const QString& upperName, const QStringList& args, QString& value, bool& handled);
+    static bool handles(const QString& upperName);
+    // The account code the arguments of a call name (辅助金额/数量/单价: the first), else none.
+    static QStringList accountCodes(const QString& upperName, const QStringList& args);
 
 private:
     struct Data;

@@ -344,6 +344,22 @@ FlowFunctions::FlowFunctions(const Connection& books, const ReportContext& conte
 
 FlowFunctions::~FlowFunctions() = default;
 
+bool FlowFunctions::handles(const QString& upperName) { return FlowNames().contains(upperName); }
+
+QStringList FlowFunctions::accountCodes(const QString& upperName, const QStringList& args)
+{
+    const auto it = FlowNames().constFind(upperName);
+    if (it == FlowNames().constEnd())
+        return {};
+    if (it->flow == Flow::Between)
+        return {args.value(0).trimmed(), args.value(1).trimmed()};
+    QStringList codes;
+    for (const QString& a : args)
+        for (const QString& part : a.split(QLatin1Char(',')))
+            codes << part.trimmed();
+    return codes;
+}
+
 bool FlowFunctions::call(const QString& upperName, const QStringList& args, QString& value, bool& handled)
 {
     const auto it = FlowNames().constFind(upperName);

@@ -11,6 +11,9 @@ public:
     ~FlowFunctions();
     // handled: whether the name is one of these functions; the result is that of the call.
     bool call(const QString& upperName, const QStringList& args, QString& value, bool& handled);
+    static bool handles(const QString& upperName);
+    // The account code patterns the arguments of a call of one of these functions name.
+    static QStringList accountCodes(const QString& upperName, const QStringList& args);
 
 private:
     struct Data;

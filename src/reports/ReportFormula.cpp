@@ -243,8 +243,9 @@ RowSet ReadRowSet(const SequenceSource& source, SequenceKind kind, const QString
     return set;
 }
 
-// The formula of a cell's text (what follows the "?" once control characters and spaces around
-// are dropped); none when the text does not start with "?".
+} // namespace
+
+// Control characters count as the spaces around the text.
 std::optional<QString> FormulaOfCell(const QString& text)
 {
     int from = 0, to = int(text.size());
@@ -256,8 +257,6 @@ std::optional<QString> FormulaOfCell(const QString& text)
         return std::nullopt;
     return text.mid(from + 1, std::min(to - from - 1, kMaxFormulaLength));
 }
-
-} // namespace
 
 SequenceValues EvaluateSequence(const ReportFunctionCaller& functions, const SequenceSource& source, SequenceKind kind,
                                 const QString& formula, int capacity, const SequenceProgress& progress)
@@ -330,7 +329,7 @@ SequenceValues EvaluateSequence(const ReportFunctionCaller& functions, const Seq
 }
 
 QString ApplyReportFormulas(const ReportFunctionCaller& functions, const SequenceSource& source, const QString& workbook,
-                            const std::function<void(int done, int total)>& progress)
+                            const FormulaPassProgress& progress, QList<SheetFormulaCells>* cells)
 {
     QString error;
     const auto book = excel::ReadXlsx(workbook, &error);
@@ -340,14 +339,14 @@ QString ApplyReportFormulas(const ReportFunctionCaller& functions, const Sequenc
     if (!patcher.open(workbook))
         return patcher.error();
 
-    int total = 0, done = 0;
-    for (const excel::XlsxSheet& sheet : book->sheets)
-        total += (sheet.lastRow + 15) * (sheet.lastColumn + 10);
-
+    QList<SheetFormulaCells> counted;
     for (qsizetype s = 0; s < book->sheets.size(); ++s) {
         const excel::XlsxSheet& sheet = book->sheets[s];
         const int target = patcher.sheetIndex(sheet.name);
         const int lastRow = sheet.lastRow + 15, lastColumn = sheet.lastColumn + 10;
+        const int total = lastRow * lastColumn;
+        int done = 0;
+        SheetFormulaCells& count = counted.emplace_back(SheetFormulaCells{sheet.name});
         // Cells written in this pass, which later visits see instead of what was read.
         std::map<std::pair<int, int>, QString> written;
         const auto write = [&](int row, int column, const QString& value) {
@@ -357,7 +356,7 @@ QString ApplyReportFormulas(const ReportFunctionCaller& functions, const Sequenc
         for (int column = 1; column <= lastColumn; ++column) {
             for (int row = 1; row <= lastRow; ++row) {
                 if (progress)
-                    progress(++done, total);
+                    progress(static_cast<int>(s), ++done, total);
                 const auto over = written.find({row, column});
                 if (over == written.end() && !sheet.formula(row, column).isEmpty())
                     continue;
@@ -367,8 +366,11 @@ QString ApplyReportFormulas(const ReportFunctionCaller& functions, const Sequenc
                     continue;
                 const QString& formula = *cellFormula;
                 const QList<SequenceKind> kinds = SequenceKindsOf(formula);
+                ++count.formulas;
                 if (kinds.isEmpty()) {
                     const FormulaValue v = EvaluateFormula(functions, formula);
+                    if (!v.error.isEmpty())
+                        ++count.errors;
                     write(row, column, !v.error.isEmpty() ? QStringLiteral("(公式错误)")
                                                           : v.value == QLatin1String("0") ? QString() : v.value);
                     continue;
@@ -377,6 +379,7 @@ QString ApplyReportFormulas(const ReportFunctionCaller& functions, const Sequenc
                 for (SequenceKind kind : kinds) {
                     const SequenceValues v = EvaluateSequence(functions, source, kind, formula, kMaxRows);
                     if (!v.error.isEmpty()) {
+                        ++count.errors;
                         write(row, column, QStringLiteral("(公式错误)"));
                         continue;
                     }
@@ -397,6 +400,8 @@ QString ApplyReportFormulas(const ReportFunctionCaller& functions, const Sequenc
     }
     if (patcher.hasChanges())
         patcher.save();
+    if (cells && patcher.error().isEmpty())
+        *cells = counted;
     return patcher.error();
 }
 

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
 
 namespace korvel {
 
@@ -58,10 +59,25 @@ using SequenceProgress = std::function<void(int done, int total, const QString& 
 SequenceValues EvaluateSequence(const ReportFunctionCaller& functions, const SequenceSource& source, SequenceKind kind,
                                 const QString& formula, int capacity, const SequenceProgress& progress = {});
 
+// The formula of a cell's text: what follows "?" or "？" when the trimmed text begins with one
+// (cut at kMaxFormulaLength), else none.
+std::optional<QString> FormulaOfCell(const QString& text);
+
+// What a workbook pass did on one sheet.
+struct SheetFormulaCells {
+    QString name;
+    int formulas = 0;  // formula cells replaced (a sequence counts once)
+    int errors = 0;    // of them, those that got "(公式错误)"
+};
+
+// Steps once per visited cell of a sheet (numbered from 0): done of total, where total is the
+// sheet's (last row + 15) × (last column + 10).
+using FormulaPassProgress = std::function<void(int sheet, int done, int total)>;
+
 // Replaces every formula cell of every sheet of a workbook by its value, written through the
-// patcher (styles kept, numbers as numbers). progress(done, total) steps once per visited cell.
+// patcher (styles kept, numbers as numbers). With cells, says per sheet what was replaced.
 // Empty on success, else why the workbook could not be read or written (nothing written then).
 QString ApplyReportFormulas(const ReportFunctionCaller& functions, const SequenceSource& source, const QString& workbook,
-                            const std::function<void(int done, int total)>& progress = {});
+                            const FormulaPassProgress& progress = {}, QList<SheetFormulaCells>* cells = nullptr);
 
 } // namespace korvel

@@ -492,6 +492,27 @@ ReportFunctions::ReportFunctions(const Connection& books, const ReportContext& c
 
 ReportFunctions::~ReportFunctions() = default;
 
+bool IsReportFunctionName(const QString& upperName)
+{
+    return FunctionTable().contains(upperName) || AuxiliaryFunctions::handles(upperName) || FlowFunctions::handles(upperName);
+}
+
+QStringList AccountCodeArguments(const QString& upperName, const QStringList& args)
+{
+    const auto it = FunctionTable().constFind(upperName);
+    if (it == FunctionTable().constEnd()) {
+        const QStringList aux = AuxiliaryFunctions::accountCodes(upperName, args);
+        return !aux.isEmpty() ? aux : FlowFunctions::accountCodes(upperName, args);
+    }
+    switch (*it) {
+    case Fn::Name: case Fn::Amount: case Fn::DebitOf: case Fn::CreditOf: case Fn::DebitShift: case Fn::CreditShift:
+    case Fn::BalanceOf: case Fn::BalanceShift:
+        return {args.value(0).trimmed()};
+    default:
+        return {};
+    }
+}
+
 bool ReportFunctions::call(const QString& upperName, const QStringList& args, QString& value)
 {
     value.clear();

@@ -25,6 +25,11 @@ struct ReportContext {
 // The monetary account codes of a books file, for ReportContext. Throws DbError.
 QStringList ReadMonetaryCodes(const Connection& books);
 
+// Whether a report formula can call a function of that name (upper-cased).
+bool IsReportFunctionName(const QString& upperName);
+// The account code patterns a call's arguments name, as written (a trailing "*" kept).
+QStringList AccountCodeArguments(const QString& upperName, const QStringList& args);
+
 // One run of reports: the result sets of the report period are read once, on the caller's
 // connection, and every call is answered from them (other periods are read when asked).
 class ReportFunctions {

@@ -304,6 +304,20 @@ ye=$(jget "$("$cli" --root "$root" --json voucher balance --set 凭证账 --code
 [ "$(jget "$out" '[r["value"] for r in d]')" = "['$ye', '鹭江商贸公司+2025年12月.', '9', '']" ] || fail "eval values: $out"
 [ "$(jget "$out" 'd[3]["error"].startswith("非法字串")')" = "True" ] || fail "eval error: $out"
 if err=$("$cli" --root "$root" eval --set 凭证账 --year 2026 "?1" 2>&1 </dev/null); then fail "eval without --month"; fi
+# report: without a definition nothing is generated; a month's report is the definition filled,
+# the definition itself unchanged; lint names a code that is not in the chart.
+vid=$(sql "$root/cwSys.mdb" "select id from ztGL where mc = '凭证账'")
+rm -f "$root/报表定义_帐套$vid.xlsx"
+if err=$("$cli" --root "$root" report generate --set 凭证账 --year 2026 --month 1 2>&1); then fail "report without definition"; fi
+grep -q '不存在！所以本月报表没有生成。' <<<"$err" || fail "report without definition: $err"
+/usr/bin/python3 -c 'import openpyxl,sys; b=openpyxl.Workbook(); s=b.active; s.title="资产负债表"; s["A1"]="?cw(1131,6)"; s["A2"]="?cw(9999,6)"; b.save(sys.argv[1])' "$root/报表定义_帐套$vid.xlsx"
+sum=$(md5sum < "$root/报表定义_帐套$vid.xlsx")
+out=$("$cli" --root "$root" --json report generate --set 凭证账 --year 2026 --month 1) || fail "report generate: $out"
+[ "$(jget "$out" 'd["output"].endswith("报表_帐套'"$vid"'_202601.xlsx"), d["sheets"]')" = "(True, [{'errorCells': 0, 'formulaCells': 2, 'name': '资产负债表'}])" ] || fail "report generate: $out"
+[ "$(/usr/bin/python3 -c 'import openpyxl,sys; print(openpyxl.load_workbook(sys.argv[1]).active["A1"].value)' "$(jget "$out" 'd["output"]')")" = "$ye" ] || fail "report value"
+[ "$(md5sum < "$root/报表定义_帐套$vid.xlsx")" = "$sum" ] || fail "definition changed by generation"
+if out=$("$cli" --root "$root" report lint "$root/报表定义_帐套$vid.xlsx" --set 凭证账); then fail "lint passed a code not in the chart"; fi
+grep -q $'A2\t?cw(9999,6)\t科目代码不在会计科目表中：9999' <<<"$out" || fail "lint: $out"
 # The calculator: rows summed and sent rounded; an unclosed bracket is refused.
 out=$("$cli" calc 5 5+3 -2 "(600-10*2)*0.01") || fail "calc: $out"
 [ "$out" = "$(printf 'rows: 5, 8, -2, 5.8\ntotal: 16.8')" ] || fail "calc: $out"

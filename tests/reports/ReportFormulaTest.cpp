@@ -255,16 +255,25 @@ TEST(ReportFormula, FillsTheFormulaCellsOfAWorkbook)
         w.writeText(t, 2, 1, QStringLiteral("?cw(1001,6)-cw(1001,6)"));
         ASSERT_TRUE(w.save()) << w.error().toStdString();
     }
-    int calls = 0, lastDone = 0, lastTotal = 0;
-    const QString error = ApplyReportFormulas(kFake, {&book.db(), 2024}, path, [&](int done, int total) {
-        ++calls;
-        lastDone = done;
-        lastTotal = total;
-    });
+    std::map<int, std::pair<int, int>> steps;  // sheet → calls, last total
+    QList<SheetFormulaCells> cells;
+    const QString error = ApplyReportFormulas(
+        kFake, {&book.db(), 2024}, path,
+        [&](int sheet, int done, int total) {
+            auto& [calls, lastTotal] = steps[sheet];
+            EXPECT_EQ(done, ++calls);
+            lastTotal = total;
+        },
+        &cells);
     ASSERT_TRUE(error.isEmpty()) << error.toStdString();
-    EXPECT_EQ(lastTotal, (9 + 15) * (200 + 10) + (2 + 15) * (1 + 10));
-    EXPECT_EQ(calls, lastTotal);
-    EXPECT_EQ(lastDone, lastTotal);
+    EXPECT_EQ(steps[0], std::pair((9 + 15) * (200 + 10), (9 + 15) * (200 + 10)));
+    EXPECT_EQ(steps[1], std::pair((2 + 15) * (1 + 10), (2 + 15) * (1 + 10)));
+    ASSERT_EQ(cells.size(), 2);
+    // Sheet one: rows 2–6 and 9 of column A, B1, B3 and the sequence at column 200.
+    EXPECT_EQ(cells[0].name, QStringLiteral("表一"));
+    EXPECT_EQ(cells[0].formulas, 9);
+    EXPECT_EQ(cells[0].errors, 1);
+    EXPECT_EQ(cells[1].formulas, 2);
 
     const auto read = excel::ReadXlsx(path);
     ASSERT_TRUE(read);
