@@ -17,7 +17,10 @@ a directive, a space, and its text; cells are separated by "|" and trimmed:
     head A | B | ...           a heading row of the table: bold, centred, bordered
     row A | B | ...            a row of the table, bordered; see below
     section A | B | ...        like row, the texts bold (流动资产：, 一、经营活动产生的现金流量：)
+    merge A4:A5 C4:E4 ...      merges these ranges of the sheet (a heading over two rows or columns)
 
+Cells are trimmed of plain spaces and tabs only: full-width spaces (　) in front of a line item
+indent it as the printed forms do.
 A cell that begins with "?" is a report formula. In it, {N} stands for the formula of the cell in
 the same column on the row whose line number is N (itself expanded); after a "-" it is put in
 parentheses. Totals are written this way, so every figure of the generated report is a value
@@ -45,16 +48,17 @@ class Sheet:
         self.widths = []
         self.line_columns = []
         self.rows = []  # (kind, cells)
+        self.merges = []
 
 
 def parse(path):
     sheets = []
     with open(path, encoding="utf-8") as f:
         for number, raw in enumerate(f, 1):
-            text = raw.rstrip("\n")
+            text = raw.rstrip("\r\n")
             if not text.strip() or text.lstrip().startswith("#"):
                 continue
-            kind, _, rest = text.strip().partition(" ")
+            kind, _, rest = text.strip(" \t").partition(" ")
             where = f"{path}:{number}"
             if kind == "sheet":
                 sheets.append(Sheet(rest.strip()))
@@ -68,10 +72,12 @@ def parse(path):
                 sheet.widths = [float(w) for w in rest.split()]
             elif kind == "lines":
                 sheet.line_columns = [int(c) for c in rest.split()]
+            elif kind == "merge":
+                sheet.merges += rest.split()
             elif kind in ("title", "right"):
-                sheet.rows.append((kind, [rest.strip()]))
+                sheet.rows.append((kind, [rest.strip(" \t")]))
             elif kind in ("line", "head", "row", "section"):
-                cells = [c.strip() for c in rest.split("|")]
+                cells = [c.strip(" \t") for c in rest.split("|")]
                 if sheet.widths and len(cells) > len(sheet.widths):
                     sys.exit(f"{where}: {len(cells)} cells, the table has {len(sheet.widths)} columns")
                 sheet.rows.append((kind, cells))
@@ -157,6 +163,8 @@ def write(sheets, output):
                     cell.fill = PatternFill("solid", fgColor="F2F2F2")
             if table:
                 ws.row_dimensions[row].height = 18
+        for cells in sheet.merges:
+            ws.merge_cells(cells)
         ws.page_setup.paperSize = ws.PAPERSIZE_A4
         ws.page_setup.orientation = "landscape" if sheet.landscape else "portrait"
         ws.page_setup.fitToWidth = 1
