@@ -62,8 +62,34 @@ ReportGeneration Failed(ReportGeneration r, const QString& output, const QString
 
 } // namespace
 
-ReportGeneration GenerateMonthReport(const Connection& books, const ReportContext& context, qint64 id,
-                                     const QString& dataRoot, const QString& reportFolder, const GenerationProgress& progress)
+MonthReport::MonthReport(ReportGeneration result, std::unique_ptr<QTemporaryFile> work)
+    : result_(std::move(result))
+    , output_(result_.output)
+    , work_(std::move(work))
+{
+    result_.output.clear();
+}
+
+MonthReport::MonthReport(MonthReport&&) noexcept = default;
+MonthReport::~MonthReport() = default;
+
+bool MonthReport::place()
+{
+    if (!work_)
+        return false;
+    if (std::rename(QFile::encodeName(work_->fileName()).constData(), QFile::encodeName(output_).constData()) != 0) {
+        result_ = Failed(result_, output_, QStringLiteral("无法写入 ") + output_);
+        work_.reset();
+        return false;
+    }
+    work_.reset();
+    result_.written = true;
+    result_.output = output_;
+    return true;
+}
+
+MonthReport BuildMonthReport(const Connection& books, const ReportContext& context, qint64 id, const QString& dataRoot,
+                             const QString& reportFolder, const GenerationProgress& progress)
 {
     ReportGeneration r;
     const QString name = ReportDefinitionFileName(id);
@@ -72,21 +98,22 @@ ReportGeneration GenerateMonthReport(const Connection& books, const ReportContex
     if (!QFileInfo::exists(definition)) {
         r.log = DefinitionLines(dataRoot, name, false);
         r.error = QStringLiteral("报表定义表 ") + definition + QStringLiteral(" 不存在！所以本月报表没有生成。");
-        return r;
+        return MonthReport(r);
     }
     QString error;
     const auto read = excel::ReadXlsx(definition, &error);
     if (!read)
-        return Failed(r, output, QStringLiteral("报表定义表无法读取：") + error);
+        return MonthReport(Failed(r, output, QStringLiteral("报表定义表无法读取：") + error));
     if (IsBlank(*read))
         r.log = DefinitionLines(dataRoot, name, true);
 
     // Built under a name no listing shows; it replaces the month's report only once complete.
-    QTemporaryFile work(reportFolder + QStringLiteral("~") + QFileInfo(output).completeBaseName() + QStringLiteral("_XXXXXX.tmp"));
+    auto work = std::make_unique<QTemporaryFile>(reportFolder + QStringLiteral("~") + QFileInfo(output).completeBaseName()
+                                                 + QStringLiteral("_XXXXXX.tmp"));
     QFile source(definition);
-    if (!work.open() || !source.open(QIODevice::ReadOnly) || work.write(source.readAll()) != source.size() || !work.flush())
-        return Failed(r, output, QStringLiteral("无法在 ") + reportFolder + QStringLiteral(" 中写入文件"));
-    work.close();
+    if (!work->open() || !source.open(QIODevice::ReadOnly) || work->write(source.readAll()) != source.size() || !work->flush())
+        return MonthReport(Failed(r, output, QStringLiteral("无法在 ") + reportFolder + QStringLiteral(" 中写入文件")));
+    work->close();
     source.close();
 
     try {
@@ -95,23 +122,28 @@ ReportGeneration GenerateMonthReport(const Connection& books, const ReportContex
             if (progress)
                 progress(QStringLiteral("报表%1：").arg(sheet + 1), done, total);
         };
-        error = ApplyReportFormulas(functions.caller(), SequenceSource{&books, context.year}, work.fileName(), step, &r.sheets);
+        error = ApplyReportFormulas(functions.caller(), SequenceSource{&books, context.year}, work->fileName(), step, &r.sheets);
     } catch (const DbError& e) {
         error = QString::fromStdString(e.what());
     }
     if (!error.isEmpty())
-        return Failed(r, output, error);
+        return MonthReport(Failed(r, output, error));
 
     excel::XlsxPatcher first;
-    if (!first.open(work.fileName()) || (first.activeSheet() > 0 && (!first.setActiveSheet(0) || !first.save())))
-        return Failed(r, output, first.error());
+    if (!first.open(work->fileName()) || (first.activeSheet() > 0 && (!first.setActiveSheet(0) || !first.save())))
+        return MonthReport(Failed(r, output, first.error()));
     first.close();
-    QFile::setPermissions(work.fileName(), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
-    if (std::rename(QFile::encodeName(work.fileName()).constData(), QFile::encodeName(output).constData()) != 0)
-        return Failed(r, output, QStringLiteral("无法写入 ") + output);
-    r.written = true;
+    QFile::setPermissions(work->fileName(), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
     r.output = output;
-    return r;
+    return MonthReport(r, std::move(work));
+}
+
+ReportGeneration GenerateMonthReport(const Connection& books, const ReportContext& context, qint64 id,
+                                     const QString& dataRoot, const QString& reportFolder, const GenerationProgress& progress)
+{
+    MonthReport report = BuildMonthReport(books, context, id, dataRoot, reportFolder, progress);
+    report.place();
+    return report.result();
 }
 
 } // namespace korvel

@@ -9,6 +9,9 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
+
+class QTemporaryFile;
 
 namespace korvel {
 
@@ -22,6 +25,31 @@ struct ReportGeneration {
 
 // progress(caption, done, total): caption "报表" + sheet number + "：", steps per visited cell.
 using GenerationProgress = std::function<void(const QString& caption, int done, int total)>;
+
+// A month's report built in a work file of the report folder, not yet in place: a period-end
+// builds it inside its transaction and places it only once that has committed. Dropping it
+// removes the work file.
+class MonthReport {
+public:
+    explicit MonthReport(ReportGeneration result, std::unique_ptr<QTemporaryFile> work = {});
+    MonthReport(MonthReport&&) noexcept;
+    ~MonthReport();
+    // What was built; written stays false until place() succeeded.
+    const ReportGeneration& result() const { return result_; }
+    bool built() const { return work_ != nullptr; }
+    // Renames the work file over the month's report. False when there is nothing built or the
+    // rename failed (said in result().error and its log).
+    bool place();
+
+private:
+    ReportGeneration result_;
+    QString output_;
+    std::unique_ptr<QTemporaryFile> work_;
+};
+
+// Builds the report of context.year/context.month as GenerateMonthReport does, without placing it.
+MonthReport BuildMonthReport(const Connection& books, const ReportContext& context, qint64 id, const QString& dataRoot,
+                             const QString& reportFolder, const GenerationProgress& progress = {});
 
 // Generates the report of context.year/context.month for account set id from
 // dataRoot + ReportDefinitionFileName(id) into reportFolder + GeneratedReportFileName(…).

@@ -204,3 +204,32 @@ TEST(ReportLint, FindsWhatWouldGoWrongInAFormula)
     EXPECT_TRUE(LintReportDefinition(dir.filePath(QStringLiteral("none.xlsx")), {}, &error).isEmpty());
     EXPECT_FALSE(error.isEmpty());
 }
+
+TEST(ReportGeneration, ABuiltReportReplacesTheMonthOnlyWhenPlaced)
+{
+    GenerationBook g;
+    g.define();
+    const QByteArray before = Bytes(g.generate(3).output);
+    g.book.line(LineRow{.year = 2024, .month = 3, .pzh = 2, .kjdm = "1001", .jfje = 5});
+    g.book.line(LineRow{.year = 2024, .month = 3, .pzh = 2, .kjdm = "6001", .dfje = 5});
+    ReportContext cx;
+    cx.database = g.book.file();
+    cx.year = 2024, cx.month = 3, cx.m1 = 1, cx.m2 = 3, cx.beginYear = 2024, cx.beginMonth = 1;
+    const QString month = g.folder + QStringLiteral("报表_帐套7_202403.xlsx");
+    {
+        // Dropped unplaced, as a period-end that rolled back drops it.
+        MonthReport dropped = BuildMonthReport(g.book.db(), cx, 7, g.root, g.folder);
+        ASSERT_TRUE(dropped.built());
+        EXPECT_FALSE(dropped.result().written);
+        EXPECT_EQ(g.folderFiles().size(), 2);
+    }
+    EXPECT_EQ(Bytes(month), before);
+    EXPECT_EQ(g.folderFiles(), QStringList{QStringLiteral("报表_帐套7_202403.xlsx")});
+
+    MonthReport placed = BuildMonthReport(g.book.db(), cx, 7, g.root, g.folder);
+    ASSERT_TRUE(placed.place());
+    EXPECT_EQ(placed.result().output, month);
+    EXPECT_EQ(excel::ReadXlsx(month)->sheets[0].text(1, 2), QStringLiteral("1205"));
+    EXPECT_FALSE(placed.place());
+    EXPECT_EQ(g.folderFiles(), QStringList{QStringLiteral("报表_帐套7_202403.xlsx")});
+}
