@@ -12,6 +12,17 @@ namespace korvel {
 
 namespace {
 
+// A code names the accounts it begins (a shortened code covers a group of the chart).
+bool NamesChartAccounts(const QString& code, const QSet<QString>& chartCodes)
+{
+    if (chartCodes.contains(code))
+        return true;
+    for (const QString& dm : chartCodes)
+        if (dm.startsWith(code))
+            return true;
+    return false;
+}
+
 // The problems of one formula (the text after "?"), in the order they are found.
 QStringList FormulaProblems(const QString& formula, const QSet<QString>& chartCodes)
 {
@@ -31,7 +42,7 @@ QStringList FormulaProblems(const QString& formula, const QSet<QString>& chartCo
             for (QString code : AccountCodeArguments(name, args)) {
                 if (code.endsWith(QLatin1Char('*')))
                     code.chop(1);
-                if (!code.isEmpty() && !chartCodes.contains(code))
+                if (!code.isEmpty() && !NamesChartAccounts(code, chartCodes))
                     problems << QStringLiteral("科目代码不在会计科目表中：") + code;
             }
             value = QStringLiteral("1");

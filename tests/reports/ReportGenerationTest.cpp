@@ -187,7 +187,7 @@ TEST(ReportLint, FindsWhatWouldGoWrongInAFormula)
         w.writeText(s, 3, 1, QStringLiteral("?会计科目名称序列(过滤科目=1001)"));
         w.writeText(s, 4, 1, QStringLiteral("?单位名称2()"));
         w.writeText(s, 1, 2, QStringLiteral("?cw(1001,6"));
-        w.writeText(s, 2, 2, QStringLiteral("?cw(1009,6)+nosuch(1)"));
+        w.writeText(s, 2, 2, QStringLiteral("?cw(1009,6)+cw(10,6)+nosuch(1)"));
         w.writeText(s, 3, 2, QStringLiteral("?本年本月科目流动(1001,6002)"));
         w.writeText(s, 4, 2, QStringLiteral("?cw(1001,6)") + QStringLiteral("+cw(1001,6)").repeated(100));
         ASSERT_TRUE(w.save());
