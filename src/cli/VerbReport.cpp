@@ -1,5 +1,5 @@
-// report: generating a month's report workbook, checking a definition, and (VerbReportFiles.cpp)
-// listing the generated reports and importing a definition.
+// report: generating a month's report workbook and checking a definition; listing the generated
+// reports and importing a definition are in VerbReportFiles.cpp.
 #include "cli/Verbs.h"
 
 #include "database/Database.h"
@@ -119,6 +119,10 @@ int verbReport(const Invocation& inv)
         return generate(inv, args);
     if (what == QLatin1String("lint"))
         return lint(inv, args);
+    if (what == QLatin1String("list"))
+        return verbReportList(inv, args);
+    if (what == QLatin1String("import"))
+        return verbReportImport(inv, args);
     printError(kUsage);
     return 1;
 }

@@ -93,5 +93,9 @@ int verbEval(const Invocation& inv);
 int verbReport(const Invocation& inv);
 // calc [--to amount|qty] EXPR…: the calculator's row values and the total it sends.
 int verbCalc(const Invocation& inv);
+// report list --set NAME [--oldest-first]: the account set's generated report workbooks, newest first.
+int verbReportList(const Invocation& inv, QStringList args);
+// report import --set NAME (--preset N | --from-set NAME2) --user CODE: replaces its report definition.
+int verbReportImport(const Invocation& inv, QStringList args);
 
 } // namespace korvel::cli

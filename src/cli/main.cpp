@@ -52,7 +52,10 @@ void usage()
         "  calc [--to amount|qty] EXPR [EXPR...]   the calculator: each row's value and the total it sends\n"
         "  report generate (--set NAME | --db FILE) --year Y --month M\n"
         "                                the month's report workbook from the account set's definition\n"
-        "  report lint FILE (--set NAME | --db FILE)   check a definition's formulas against the chart"));
+        "  report lint FILE (--set NAME | --db FILE)   check a definition's formulas against the chart\n"
+        "  report list --set NAME [--oldest-first]   the account set's generated report workbooks\n"
+        "  report import --set NAME (--preset N | --from-set NAME2) --user CODE\n"
+        "                                replace the report definition by a chart system's or another set's"));
 }
 
 } // namespace

@@ -7,7 +7,7 @@ cli=$1
 pristine=$2
 root=$(mktemp -d /tmp/korvelcli_XXXXXX)
 trap 'rm -rf "$root"' EXIT
-cp "$pristine"/cwSys.mdb "$pristine"/cwFrm.mdb "$pristine"/cwWrk.mdb "$root"/
+cp "$pristine"/cwSys.mdb "$pristine"/cwFrm.mdb "$pristine"/cwWrk.mdb "$pristine"/报表定义_*.xlsx "$root"/
 printf '[general]\nver=82\n' > "$root/cw.ini"
 
 fail() { echo "FAILED: $*" >&2; exit 1; }
@@ -318,6 +318,21 @@ out=$("$cli" --root "$root" --json report generate --set 凭证账 --year 2026 -
 [ "$(md5sum < "$root/报表定义_帐套$vid.xlsx")" = "$sum" ] || fail "definition changed by generation"
 if out=$("$cli" --root "$root" report lint "$root/报表定义_帐套$vid.xlsx" --set 凭证账); then fail "lint passed a code not in the chart"; fi
 grep -q $'A2\t?cw(9999,6)\t科目代码不在会计科目表中：9999' <<<"$out" || fail "lint: $out"
+# The preset's definition imported again: the statements come out whole, and the list shows them.
+out=$("$cli" --root "$root" report import --set 凭证账 --preset 1 --user 1 </dev/null 2>&1) || fail "report import: $out"
+grep -q '导入成功！' <<<"$out" || fail "report import: $out"
+if err=$("$cli" --root "$root" report import --set 凭证账 --from-set 凭证账 --user 1 </dev/null 2>&1); then fail "import from itself"; fi
+grep -q '不能选择自身账套！' <<<"$err" || fail "import from itself: $err"
+out=$("$cli" --root "$root" --json report generate --set 凭证账 --year 2026 --month 2) || fail "report generate preset: $out"
+[ "$(jget "$out" '[(s["name"], s["errorCells"]) for s in d["sheets"]]')" = "[('资产负债表', 0), ('利润表', 0), ('现金流量表', 0)]" ] || fail "preset statements: $out"
+/usr/bin/python3 - "$(jget "$out" 'd["output"]')" <<'PY' || fail "preset statements left formulas"
+import openpyxl, sys
+book = openpyxl.load_workbook(sys.argv[1])
+assert book.active.title == "资产负债表"
+left = [c.coordinate for s in book for r in s.iter_rows() for c in r if isinstance(c.value, str) and c.value.lstrip().startswith("?")]
+assert not left, left
+PY
+[ "$("$cli" --root "$root" report list --set 凭证账)" = "$(printf '报表_帐套%s_202602.xlsx\n报表_帐套%s_202601.xlsx' "$vid" "$vid")" ] || fail "report list"
 # The calculator: rows summed and sent rounded; an unclosed bracket is refused.
 out=$("$cli" calc 5 5+3 -2 "(600-10*2)*0.01") || fail "calc: $out"
 [ "$out" = "$(printf 'rows: 5, 8, -2, 5.8\ntotal: 16.8')" ] || fail "calc: $out"
