@@ -148,7 +148,7 @@ def write(sheets, output):
                     value = "?" + expand(sheet, formulas, r, c, {(r, c)})
                     cell.number_format = MONEY
                     cell.alignment = Alignment(horizontal="right")
-                elif c in sheet.line_columns and text.isdigit() and kind == "row":
+                elif c in sheet.line_columns and text.isdigit() and kind in ("row", "section"):
                     value = int(text)
                     cell.alignment = Alignment(horizontal="center")
                 else:
