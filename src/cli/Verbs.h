@@ -97,5 +97,7 @@ int verbCalc(const Invocation& inv);
 int verbReportList(const Invocation& inv, QStringList args);
 // report import --set NAME (--preset N | --from-set NAME2) --user CODE: replaces its report definition.
 int verbReportImport(const Invocation& inv, QStringList args);
+// auto-vouchers (--set NAME | --db FILE) [--year Y --month M --dry-run]: period-end definitions and a trial generation.
+int verbAutoVouchers(const Invocation& inv);
 
 } // namespace korvel::cli

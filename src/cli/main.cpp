@@ -55,7 +55,9 @@ void usage()
         "  report lint FILE (--set NAME | --db FILE)   check a definition's formulas against the chart\n"
         "  report list --set NAME [--oldest-first]   the account set's generated report workbooks\n"
         "  report import --set NAME (--preset N | --from-set NAME2) --user CODE\n"
-        "                                replace the report definition by a chart system's or another set's"));
+        "                                replace the report definition by a chart system's or another set's\n"
+        "  auto-vouchers (--set NAME | --db FILE) [--year Y --month M --dry-run]\n"
+        "                                the period-end definitions, or the vouchers a month would get (nothing written)"));
 }
 
 } // namespace
@@ -121,6 +123,8 @@ int main(int argc, char** argv)
         return verbCalc(inv);
     if (verb == QLatin1String("report"))
         return verbReport(inv);
+    if (verb == QLatin1String("auto-vouchers"))
+        return verbAutoVouchers(inv);
     printError(QStringLiteral("unknown verb: ") + verb);
     usage();
     return 1;

@@ -339,4 +339,15 @@ out=$("$cli" calc 5 5+3 -2 "(600-10*2)*0.01") || fail "calc: $out"
 [ "$("$cli" calc --to qty 10/3 | tail -1)" = "total: 3.3333" ] || fail "calc --to qty"
 if err=$("$cli" calc 5 "(1+2" 2>&1); then fail "calc sent an unclosed bracket"; fi
 grep -q '输入区的输入有误，导致计算结果有误，无法送数，请检查！' <<<"$err" || fail "calc refusal: $err"
+# auto-vouchers: a preset's definitions listed; a dry run shows the month's carry-forward and writes nothing.
+"$cli" --root "$root" create-account-set --name 结转账 --unit 鹭江商贸公司 --start 2026-01 --preset 1 --user 1 </dev/null >/dev/null 2>&1 || fail "create 结转账"
+printf '%s' '{"year":2026,"month":1,"day":15,"lines":[{"kjdm":"1131","jfje":10000},{"kjdm":"5001","dfje":10000}]}' > "$root/v.json"
+"$cli" --root "$root" voucher save "$root/v.json" --set 结转账 --user 1 </dev/null >/dev/null 2>&1 || fail "voucher for 结转账"
+out=$("$cli" --root "$root" --json auto-vouchers --set 结转账) || fail "auto-vouchers list: $out"
+[ "$(jget "$out" '[(r["type"], r["when"], r["to"]) for r in d][:3]')" = "[('计提折旧类', '每月末', ''), ('通用结转类', '每月末', '3103 的贷方'), ('通用结转类', '每月末', '3103 的借方')]" ] || fail "auto-vouchers list: $out"
+out=$("$cli" --root "$root" --json auto-vouchers --set 结转账 --year 2026 --month 1 --dry-run) || fail "auto-vouchers dry run: $out"
+[ "$(jget "$out" '[(v["pzh"], v["zy"], v["lines"], v["debit"], v["credit"]) for v in d["vouchers"]]')" = "[(2, '结转本月收入', 2, 10000, 10000)]" ] || fail "auto-vouchers dry run: $out"
+[ "$(sql "$root/$(sql "$root/cwSys.mdb" "select dbname from ztGL where mc = '结转账'")" "select count(*) from pzGL where IsAuto <> 0")" = 0 ] || fail "a dry run wrote vouchers"
+if err=$("$cli" --root "$root" auto-vouchers --set 结转账 --year 2026 --month 1 2>&1); then fail "auto-vouchers wrote without --dry-run"; fi
+grep -q 'only by period-end processing' <<<"$err" || fail "auto-vouchers without --dry-run: $err"
 echo "1 passed, 0 failed"
