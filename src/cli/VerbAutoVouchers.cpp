@@ -3,6 +3,7 @@
 
 #include "database/Database.h"
 #include "reports/ReportFunctions.h"
+#include "vouchers/AutoVoucherDefinitions.h"
 #include "vouchers/AutoVouchers.h"
 
 #include <QVariantMap>
@@ -18,12 +19,11 @@ const QString kUsage = QStringLiteral(
 
 int listDefinitions(const Invocation& inv, const QString& file)
 {
-    const Connection books(file);
     std::vector<QVariantList> rows;
-    for (const AutoVoucherDefinition& d : ListAutoVoucherDefinitions(books))
-        rows.push_back({d.xh, d.bh, d.type, d.zy, d.when, d.carried, d.to, d.lines});
+    for (const AutoVoucherListRow& d : ReadAutoVoucherList(file))
+        rows.push_back({d.xh, d.bh, d.typeName, d.zy0, d.whenName, d.amountName, d.target});
     inv.out.table({QStringLiteral("xh"), QStringLiteral("bh"), QStringLiteral("type"), QStringLiteral("zy"), QStringLiteral("when"),
-                   QStringLiteral("carried"), QStringLiteral("to"), QStringLiteral("lines")},
+                   QStringLiteral("carried"), QStringLiteral("to")},
                   rows);
     return 0;
 }

@@ -626,33 +626,4 @@ QStringList AutoVoucherFailureLines()
             QStringLiteral("　　先去[日常业务]－[凭证检查]处进行检查，再运行本处。")};
 }
 
-QList<AutoVoucherDefinition> ListAutoVoucherDefinitions(const Connection& books)
-{
-    static const QStringList types{QStringLiteral("自定义类"), QStringLiteral("商品销售成本结转类"), QStringLiteral("通用结转类"),
-                                   QStringLiteral("计提折旧类")};
-    static const QStringList whens{QStringLiteral("每月末"), QStringLiteral("每季度末"), QStringLiteral("年末"), QStringLiteral("暂停")};
-    static const QStringList carried{QStringLiteral("余额"), QStringLiteral("发生额"), QStringLiteral("上月余额")};
-    Statement st(books, QStringLiteral("select m.xh, m.bh, m.LB, m.zy0, m.iWhen, m.toUseYe, m.toKjdm, m.toKjfx, "
-                                       "(select count(*) from pzAutoDyGL2 d where d.bh = m.bh) "
-                                       "from pzAutoMcGL2 m order by m.xh, m.LB, m.bh"));
-    QList<AutoVoucherDefinition> out;
-    while (st.step()) {
-        AutoVoucherDefinition d;
-        d.xh = st.value(0).toInt();
-        d.bh = st.value(1).toLongLong();
-        bool known = false;
-        const int type = st.value(2).toString().trimmed().left(1).toInt(&known);
-        d.type = known ? types.value(type) : QString();
-        d.zy = st.value(3).toString();
-        d.when = whens.value(st.value(4).toInt());
-        if (type == 2) {
-            d.carried = carried.value(st.value(5).toInt());
-            d.to = st.value(6).toString() + QStringLiteral(" 的") + (st.value(7).toInt() == 1 ? QStringLiteral("贷方") : QStringLiteral("借方"));
-        }
-        d.lines = st.value(8).toInt();
-        out << d;
-    }
-    return out;
-}
-
 } // namespace korvel

@@ -44,18 +44,4 @@ AutoVoucherResult GenerateAutomaticVouchers(Connection& books, const ReportConte
 // What the period-end memo says when the generation failed on the database (DbError).
 QStringList AutoVoucherFailureLines();
 
-// A definition as the list of definitions shows it.
-struct AutoVoucherDefinition {
-    int xh = 0;
-    qint64 bh = 0;
-    QString type;     // "自定义类", "商品销售成本结转类", "通用结转类", "计提折旧类"
-    QString zy;
-    QString when;     // "每月末", "每季度末", "年末", "暂停"
-    QString carried;  // general carry-forwards: "余额", "发生额", "上月余额"
-    QString to;       // general carry-forwards: the receiving account + " 的借方" or " 的贷方"
-    int lines = 0;
-};
-// The account set's definitions in list order (xh, type, bh). Throws DbError.
-QList<AutoVoucherDefinition> ListAutoVoucherDefinitions(const Connection& books);
-
 } // namespace korvel

@@ -413,21 +413,6 @@ TEST(AutoVouchers, ADatabaseFailureLeavesNothingBehind)
     EXPECT_EQ(autoLines(b, 2024, 3), before);
 }
 
-TEST(AutoVouchers, DefinitionsAreListedAsTheListShowsThem)
-{
-    Book b;
-    smallChart(b);
-    define(b, {.bh = 1, .lb = "2", .zy = "结转收入", .when = 1, .toKjdm = "3103", .toKjfx = 1, .toUseYe = 2});
-    fromAccount(b, 1, "5001");
-    fromAccount(b, 1, "5051");
-    define(b, {.bh = 2, .lb = "3", .zy = "计提折旧", .when = 3});
-    const QList<AutoVoucherDefinition> list = ListAutoVoucherDefinitions(b.db());
-    ASSERT_EQ(list.size(), 2);
-    EXPECT_EQ(QStringList({list[0].type, list[0].when, list[0].carried, list[0].to, QString::number(list[0].lines)}),
-              (QStringList{"通用结转类", "每季度末", "上月余额", "3103 的贷方", "2"}));
-    EXPECT_EQ(QStringList({list[1].type, list[1].when, list[1].carried, list[1].to}), (QStringList{"计提折旧类", "暂停", "", ""}));
-}
-
 TEST(AutoVouchers, GoodsCarriedAtTheStartMonthsOpeningWithMirrorLines)
 {
     Book b;

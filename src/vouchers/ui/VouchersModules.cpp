@@ -1,5 +1,6 @@
 #include "vouchers/ui/VouchersModules.h"
 
+#include "vouchers/ui/MyJcAutoPz.h"
 #include "vouchers/ui/MyPzSr.h"
 
 namespace korvel {
@@ -8,6 +9,8 @@ void RegisterVouchersModules(ModuleRegistry& registry, PickerState& pickers)
 {
     registry.add(QStringLiteral("TfrmPzSr"),
                  [&pickers](const Session& s, QWidget* p) -> QDialog* { return new TfrmPzSr(s, pickers, p); });
+    registry.add(QStringLiteral("TfrmJcAutoPz"),
+                 [&pickers](const Session& s, QWidget* p) -> QDialog* { return new TfrmJcAutoPz(s, pickers, p); });
 }
 
 } // namespace korvel
