@@ -99,5 +99,7 @@ int verbReportList(const Invocation& inv, QStringList args);
 int verbReportImport(const Invocation& inv, QStringList args);
 // auto-vouchers (--set NAME | --db FILE) [--year Y --month M --dry-run]: period-end definitions and a trial generation.
 int verbAutoVouchers(const Invocation& inv);
+// period-end (--set NAME… | --all) --year Y --month M [--renumber] --user CODE: closes a month.
+int verbPeriodEnd(const Invocation& inv);
 
 } // namespace korvel::cli

@@ -57,7 +57,9 @@ void usage()
         "  report import --set NAME (--preset N | --from-set NAME2) --user CODE\n"
         "                                replace the report definition by a chart system's or another set's\n"
         "  auto-vouchers (--set NAME | --db FILE) [--year Y --month M --dry-run]\n"
-        "                                the period-end definitions, or the vouchers a month would get (nothing written)"));
+        "                                the period-end definitions, or the vouchers a month would get (nothing written)\n"
+        "  period-end (--set NAME... | --all) --year Y --month M [--renumber] --user CODE\n"
+        "                                close a month as the period-end window does (passwords on stdin)"));
 }
 
 } // namespace
@@ -125,6 +127,8 @@ int main(int argc, char** argv)
         return verbReport(inv);
     if (verb == QLatin1String("auto-vouchers"))
         return verbAutoVouchers(inv);
+    if (verb == QLatin1String("period-end"))
+        return verbPeriodEnd(inv);
     printError(QStringLiteral("unknown verb: ") + verb);
     usage();
     return 1;

@@ -333,6 +333,34 @@ left = [c.coordinate for s in book for r in s.iter_rows() for c in r if isinstan
 assert not left, left
 PY
 [ "$("$cli" --root "$root" report list --set 凭证账)" = "$(printf '报表_帐套%s_202602.xlsx\n报表_帐套%s_202601.xlsx' "$vid" "$vid")" ] || fail "report list"
+# period-end: a later month is skipped; January closes with its report and moves the period; a
+# refused registry update fails the set, exit 1, and leaves its period where it was.
+pe() { "$cli" --root "$root" --json period-end "$@" --user 1 </dev/null 2>/dev/null; }
+out=$(pe --set 凭证账 --year 2026 --month 3) || fail "period-end of a later month: $out"
+[ "$(jget "$out" 'd[0]["status"], d[0]["period"]')" = "('skipped', {'jzMonth': 1, 'jzYear': 2026})" ] || fail "period-end later month: $out"
+out=$(pe --set 凭证账 --year 2026 --month 1) || fail "period-end: $out"
+[ "$(jget "$out" 'd[0]["status"], d[0]["period"], d[0]["report"]["output"].endswith("报表_帐套'"$vid"'_202601.xlsx")')" = "('ok', {'jzMonth': 2, 'jzYear': 2026}, True)" ] || fail "period-end January: $out"
+[ "$(sql "$root/cwSys.mdb" "select jzYear || '.' || jzMonth from ztGL where mc = '凭证账'")" = 2026.2 ] || fail "period not moved"
+sql "$root/cwSys.mdb" "create trigger boom before update on ztGL begin select raise(abort, 'injected'); end" >/dev/null
+if out=$(pe --set 凭证账 --year 2026 --month 1); then fail "period-end passed a refused update"; fi
+sql "$root/cwSys.mdb" "drop trigger boom" >/dev/null
+[ "$(jget "$out" 'd[0]["status"]')" = failed ] || fail "period-end failure: $out"
+[ "$(sql "$root/cwSys.mdb" "select jzMonth from ztGL where mc = '凭证账'")" = 2 ] || fail "a failed period-end moved the period"
+# Another process writing the books: the run waits the busy timeout, fails and changes nothing.
+/usr/bin/python3 -c 'import sqlite3,sys,time; c=sqlite3.connect(sys.argv[1], isolation_level=None); c.execute("begin immediate"); print("held", flush=True); time.sleep(9)' "$vdb" > "$root/held" &
+holder=$!
+while [ ! -s "$root/held" ]; do sleep 0.1; done
+if out=$(pe --set 凭证账 --year 2026 --month 1); then kill "$holder"; fail "period-end passed a held book"; fi
+kill "$holder" 2>/dev/null || true
+wait "$holder" 2>/dev/null || true
+[ "$(jget "$out" 'd[0]["status"], d[0]["reason"]')" = "('failed', '账套数据正被他人使用')" ] || fail "period-end on a held book: $out"
+[ "$(sql "$root/cwSys.mdb" "select jzMonth from ztGL where mc = '凭证账'")" = 2 ] || fail "a busy period-end moved the period"
+for args in "period-end --year 2026 --month 1 --user 1" "period-end --all --set 凭证账 --year 2026 --month 1 --user 1" \
+            "period-end --all --year 2026 --month 13 --user 1" "period-end --all --year 2026 --month 1 --bogus --user 1"; do
+  # shellcheck disable=SC2086
+  if err=$("$cli" --root "$root" $args 2>&1 </dev/null); then fail "accepted: $args"; fi
+  grep -q 'usage: korvel-cli period-end' <<<"$err" || fail "no usage for: $args: $err"
+done
 # The calculator: rows summed and sent rounded; an unclosed bracket is refused.
 out=$("$cli" calc 5 5+3 -2 "(600-10*2)*0.01") || fail "calc: $out"
 [ "$out" = "$(printf 'rows: 5, 8, -2, 5.8\ntotal: 16.8')" ] || fail "calc: $out"
