@@ -302,7 +302,7 @@ PeriodEndOutcome ClosePeriod(const Session& s, qint64 id, const PeriodEndRequest
 }
 
 PeriodEndRun RunPeriodEnd(const Session& s, const QList<qint64>& ids, const PeriodEndRequest& r, const PeriodEndProgress& overall,
-                          const PeriodEndProgress& part)
+                          const PeriodEndProgress& part, const PeriodEndMemo& memo)
 {
     PeriodEndRun run;
     if (ids.isEmpty()) {
@@ -318,6 +318,8 @@ PeriodEndRun RunPeriodEnd(const Session& s, const QList<qint64>& ids, const Peri
         run.failed = run.failed || one.status == PeriodEndStatus::Failed;
         run.memo << one.memo;
         run.sets << std::move(one);
+        if (memo)
+            memo(run.memo);
     }
     run.memo << kEmpty << QStringLiteral("△提示：如果没有提示错误，") << QStringLiteral("　　　　则可以在[数据输出]-[会计报表]中查看报表了。")
              << kEmpty << QStringLiteral("　　　　如果再发现以前月份有错，可以再去增/删/改以前的凭证，")
@@ -332,6 +334,8 @@ PeriodEndRun RunPeriodEnd(const Session& s, const QList<qint64>& ids, const Peri
         part(QStringLiteral("分进程："), 1, 1);
     run.seconds = clock.elapsed() / 1000.0;
     run.memo << kEmpty << kEmpty << QStringLiteral("---------- 本次处理共耗时：%1 秒 ----------").arg(run.seconds, 0, 'f', 1);
+    if (memo)
+        memo(run.memo);
     ShowMessage(s.prompt, run.failed ? QStringLiteral("期末处理没有全部完成：有账套处理失败，数据没有改变，请看界面上的说明。")
                                      : QStringLiteral("期末处理已经完成，请看界面上的说明。"));
     return run;

@@ -56,9 +56,14 @@ QStringList PeriodEndIntroduction();
 // database failure rolls everything of this set back and reports it failed.
 PeriodEndOutcome ClosePeriod(const Session& s, qint64 id, const PeriodEndRequest& request, const PeriodEndProgress& progress = {});
 
+// The memo so far, handed on after each account set and once more before the final message, so
+// that a window shows it line by line and whole before the message.
+using PeriodEndMemo = std::function<void(const QStringList& memo)>;
+
 // Closes the month for every account set of ids in turn, then adds the closing lines and shows
 // the final message (saying so when any set failed). Nothing ticked: says so and does nothing.
 PeriodEndRun RunPeriodEnd(const Session& s, const QList<qint64>& ids, const PeriodEndRequest& request,
-                          const PeriodEndProgress& overall = {}, const PeriodEndProgress& part = {});
+                          const PeriodEndProgress& overall = {}, const PeriodEndProgress& part = {},
+                          const PeriodEndMemo& memo = {});
 
 } // namespace korvel

@@ -180,11 +180,13 @@ void TfrmPzQm::start()
             QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         };
     };
-    const PeriodEndRun run
-        = RunPeriodEnd(session_, ticked, {edtYear->value(), edtMonth->value(), chkSortPzh->isChecked()}, show(barTotal), show(barPart));
+    RunPeriodEnd(session_, ticked, {edtYear->value(), edtMonth->value(), chkSortPzh->isChecked()}, show(barTotal), show(barPart),
+                 [this](const QStringList& lines) {
+                     memo->setPlainText(lines.join(QLatin1Char('\n')));
+                     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+                 });
     if (ticked.isEmpty())
         return;
-    memo->setPlainText(run.memo.join(QLatin1Char('\n')));
     loadAccountSets();
 }
 
