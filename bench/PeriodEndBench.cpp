@@ -1,6 +1,6 @@
 // korvel_bench_period_end: closing months as the period-end window does, on a synthetic book with
-// the three statements of a preset's report definition — June (automatic vouchers, renumbering,
-// the report), December (with next year's opening rows) and one run over many small account sets —
+// the three statements of a preset's report definition and its monthly carry-forwards — June
+// (automatic vouchers, renumbering, the report), December (with next year's opening rows) and one run over many small account sets —
 // each beside a floor of its own kind: the same report generated alone, the year-end balances read
 // and inserted bare, and the small sets' reports generated alone.
 //
@@ -50,7 +50,7 @@ void SetPeriod(const QList<qint64>& ids, int jzYear, int jzMonth)
 
 void Check(const PeriodEndOutcome& o)
 {
-    if (o.status != PeriodEndStatus::Ok || !o.report.written)
+    if (o.status != PeriodEndStatus::Ok || !o.report.written || o.autoVouchers.size() != 2)
         Fail(o.set + QStringLiteral(": ") + PeriodEndStatusName(o.status) + QLatin1Char(' ') + o.memo.join(QLatin1Char('\n')));
 }
 
@@ -156,6 +156,18 @@ bool GiveDefinition(qint64 id)
     return QFile::copy(QStringLiteral(KORVEL_PRISTINE_DIR "/") + presets.first(), app.dataRoot + ReportDefinitionFileName(id));
 }
 
+// The small-enterprise preset's monthly carry-forwards: income, then costs and expenses, to 本年利润.
+void GiveCarryForwards(const QString& file)
+{
+    Connection books(file);
+    Transaction t(books);
+    books.exec(QStringLiteral("insert into pzAutoMcGL2 (xh, bh, LB, zy0, toKjdm, toKjfx) values "
+                              "(1, 1, '2', '结转本月收入', '3103', 1), (2, 2, '2', '结转本月成本费用', '3103', 0)"));
+    books.exec(QStringLiteral("insert into pzAutoDyGL2 (bh, fromKjdm) select case when lb = 3 then 1 else 2 end, dm from kjkmGL "
+                              "where mj and lb in (3, 5) order by dm"));
+    t.commit();
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -183,6 +195,8 @@ int main(int argc, char** argv)
             smallIds << made.id;
             smallFiles << root + made.file;
         }
+        for (const QString& file : QStringList{bigFile} + smallFiles)
+            GiveCarryForwards(file);
     } catch (const DbError& e) {
         std::fprintf(stderr, "korvel_bench_period_end: %s\n", e.what());
         return 1;
