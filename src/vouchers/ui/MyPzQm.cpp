@@ -182,12 +182,11 @@ void TfrmPzQm::start()
     };
     RunPeriodEnd(session_, ticked, {edtYear->value(), edtMonth->value(), chkSortPzh->isChecked()}, show(barTotal), show(barPart),
                  [this](const QStringList& lines) {
+                     // The periods moved so far are shown with the memo, before the final message.
                      memo->setPlainText(lines.join(QLatin1Char('\n')));
+                     loadAccountSets();
                      QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
                  });
-    if (ticked.isEmpty())
-        return;
-    loadAccountSets();
 }
 
 bool TfrmPzQm::eventFilter(QObject* watched, QEvent* event)
