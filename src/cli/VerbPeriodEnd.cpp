@@ -1,7 +1,6 @@
 // period-end: closing a month for account sets as the period-end window does.
 #include "cli/Verbs.h"
 
-#include "database/MyDBUtils.h"
 #include "vouchers/PeriodEnd.h"
 
 #include <QJsonArray>
@@ -105,40 +104,17 @@ int verbPeriodEnd(const Invocation& inv)
         printError(QStringLiteral("the month runs from 1 to 12, the year from 1972 to 3000\n") + kUsage);
         return 1;
     }
-    QStringList names;
-    for (QString name = takeOption(args, QStringLiteral("--set")); !name.isEmpty(); name = takeOption(args, QStringLiteral("--set")))
-        names << name.trimmed();
-    const bool all = args.removeAll(QStringLiteral("--all")) > 0;
+    AccountSetChoice choice;
+    if (!takeAccountSetChoice(args, kUsage, choice))
+        return 1;
     const bool renumber = args.removeAll(QStringLiteral("--renumber")) > 0;
     const QString user = takeOption(args, QStringLiteral("--user"));
     args.removeAll(QStringLiteral("--user"));
     if (!noUnknownArguments(args, kUsage))
         return 1;
-    if (all == !names.isEmpty()) {
-        printError(QStringLiteral("name the account sets with --set NAME (repeatable) or take them all with --all\n") + kUsage);
-        return 1;
-    }
-    if (!openInstallation(inv) || !logInForChange(inv.s, user, 50, 58))
-        return 1;
-
-    // The sets the window would offer, in its order.
-    DatasetVar registry;
-    QStringList offered;
-    CollectingPrompt quiet;
-    if (!LoadAccountSetPicker(registry, offered, false, inv.s.app.systemDb(), quiet)) {
-        printError(quiet.said.join(QLatin1Char('\n')));
-        return 1;
-    }
     QList<qint64> ids;
-    for (registry->first(); !registry->eof(); registry->next())
-        if (all || names.contains(registry->text(QStringLiteral("mc")).trimmed()))
-            ids << registry->integer(QStringLiteral("id"));
-    CloseQuery(registry, true);
-    for (const QString& name : names)
-        if (!offered.contains(name)) {
-            printError(QStringLiteral("no account set named ") + name + QStringLiteral(" can be closed (unknown or paused)"));
-            return 1;
-        }
+    if (!openInstallation(inv) || !logInForChange(inv.s, user, 50, 58) || !chosenAccountSetIds(inv.s, choice, QStringLiteral("closed"), ids))
+        return 1;
 
     StdinPasswordPrompt prompt(inv.s.prompt);
     const Session s{inv.s.app, prompt};

@@ -1,4 +1,4 @@
-// voucher save|show|list|delete|next|balance: the vouchers of an account set, through the logic
+// voucher save|show|list|delete|next|balance|check: the vouchers of an account set, through the logic
 // the entry window uses.
 #include "cli/Verbs.h"
 
@@ -31,7 +31,9 @@ const QString kUsage = QStringLiteral(
     "       korvel-cli voucher list (--set NAME | --db FILE) --year Y --month M\n"
     "       korvel-cli voucher delete (--set NAME | --db FILE) --year Y --month M --pzh P [--yes] --user CODE\n"
     "       korvel-cli voucher next (--set NAME | --db FILE) --year Y --month M\n"
-    "       korvel-cli voucher balance (--set NAME | --db FILE) --code C [--aux ID] --year Y --month M");
+    "       korvel-cli voucher balance (--set NAME | --db FILE) --code C [--aux ID] --year Y --month M\n"
+    "       korvel-cli voucher check (--set NAME [--set NAME...] | --all) --year Y --from-month A --to-month B [--no-basic]\n"
+    "         [--renumber] --user CODE");
 
 // The voucher window's rights: 日常业务 / 凭证输入.
 constexpr int kDailyWork = 50;
@@ -389,6 +391,8 @@ int verbVoucher(const Invocation& inv)
             return next(inv, args);
         if (action == QLatin1String("balance"))
             return balance(inv, args);
+        if (action == QLatin1String("check"))
+            return verbVoucherCheck(inv, args);
     } catch (const DbError& e) {
         printError(QString::fromUtf8(e.what()));
         return 1;

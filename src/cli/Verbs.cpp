@@ -230,6 +230,39 @@ int verbQuery(const Invocation& inv)
     return 0;
 }
 
+bool takeAccountSetChoice(QStringList& args, const QString& usage, AccountSetChoice& choice)
+{
+    for (QString name = takeOption(args, QStringLiteral("--set")); !name.isEmpty(); name = takeOption(args, QStringLiteral("--set")))
+        choice.names << name.trimmed();
+    choice.all = args.removeAll(QStringLiteral("--all")) > 0;
+    if (choice.all == !choice.names.isEmpty()) {
+        printError(QStringLiteral("name the account sets with --set NAME (repeatable) or take them all with --all\n") + usage);
+        return false;
+    }
+    return true;
+}
+
+bool chosenAccountSetIds(const Session& s, const AccountSetChoice& choice, const QString& doing, QList<qint64>& ids)
+{
+    DatasetVar registry;
+    QStringList offered;
+    CollectingPrompt quiet;
+    if (!LoadAccountSetPicker(registry, offered, false, s.app.systemDb(), quiet)) {
+        printError(quiet.said.join(QLatin1Char('\n')));
+        return false;
+    }
+    for (registry->first(); !registry->eof(); registry->next())
+        if (choice.all || choice.names.contains(registry->text(QStringLiteral("mc")).trimmed()))
+            ids << registry->integer(QStringLiteral("id"));
+    CloseQuery(registry, true);
+    for (const QString& name : choice.names)
+        if (!offered.contains(name)) {
+            printError(QStringLiteral("no account set named ") + name + QStringLiteral(" can be ") + doing + QStringLiteral(" (unknown or paused)"));
+            return false;
+        }
+    return true;
+}
+
 bool takeAccountSet(const Session& s, QStringList& args, AccountSetContext& set)
 {
     const QString file = takeAccountSetFile(s, args);

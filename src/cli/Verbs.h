@@ -63,6 +63,17 @@ QString takeAccountSetFile(const Session& s, QStringList& args);
 // windows bind it (periods, people, database). False (said on stderr) when none is usable.
 bool takeAccountSet(const Session& s, QStringList& args, AccountSetContext& set);
 
+// The account sets of a verb that works on several: "--set NAME" (repeatable) or "--all".
+struct AccountSetChoice {
+    QStringList names;
+    bool all = false;
+};
+// Takes the choice out of args; false, said with the usage, when neither or both are given.
+bool takeAccountSetChoice(QStringList& args, const QString& usage, AccountSetChoice& choice);
+// The ids of the chosen sets among those the multi-set windows offer (active ones, in their
+// order). False, said on stderr, when a name is not offered; `doing` says what cannot be done to it.
+bool chosenAccountSetIds(const Session& s, const AccountSetChoice& choice, const QString& doing, QList<qint64>& ids);
+
 int verbCheck(const Invocation& inv);
 int verbAccountSets(const Invocation& inv);
 // query NAME [VALUES…] (--set NAME | --db FILE): a stored query's rows.
@@ -83,8 +94,10 @@ int verbAux(const Invocation& inv);
 int verbChart(const Invocation& inv);
 // opening list|set|check: the opening balances of an account set's start year.
 int verbOpening(const Invocation& inv);
-// voucher save|show|list|delete|next|balance: the vouchers of an account set.
+// voucher save|show|list|delete|next|balance|check: the vouchers of an account set.
 int verbVoucher(const Invocation& inv);
+// voucher check (--set NAME… | --all) --year Y --from-month A --to-month B [--no-basic] [--renumber] --user CODE.
+int verbVoucherCheck(const Invocation& inv, QStringList args);
 // functions: the report functions a formula can call, as the function list shows them.
 int verbFunctions(const Invocation& inv);
 // eval --set NAME --year Y --month M FORMULA…: report formulas evaluated for an account set and month.

@@ -391,6 +391,14 @@ QString CarryForwardPreview(const QString& toAccountText, int toKjfx)
     return QString();
 }
 
+QString AutoVoucherDefinitionFault(const Connection& c, const AutoVoucherDefinition& d)
+{
+    if (d.type < kAutoUserDefined || d.type > kAutoDepreciation)
+        return QStringLiteral("请选择一个类别！");
+    const std::optional<Refusal> refusal = checkDefinition(c, d);
+    return refusal ? refusal->message : QString();
+}
+
 AutoVoucherSaveOutcome SaveAutoVoucherDefinition(const Session& s, const QString& file, AutoVoucherDefinition& d)
 {
     AutoVoucherSaveOutcome out;

@@ -92,6 +92,11 @@ struct AutoVoucherSaveOutcome {
 // d carries the stored id and bh.
 AutoVoucherSaveOutcome SaveAutoVoucherDefinition(const Session& s, const QString& file, AutoVoucherDefinition& d);
 
+class Connection;
+// Why the definition as stored could not be saved as it stands (the first of the checks 保存 makes);
+// empty when it could. Throws DbError.
+QString AutoVoucherDefinitionFault(const Connection& c, const AutoVoucherDefinition& d);
+
 // 删除: right 30/42, the question naming the summary, then the head and its lines in one
 // transaction, "删除成功！". False when refused, not confirmed or failed (said).
 bool DeleteAutoVoucherDefinition(const Session& s, const QString& file, qint64 id, int bh, const QString& zy0);

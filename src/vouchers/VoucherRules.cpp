@@ -72,14 +72,6 @@ QString completenessReason(const VoucherLineCells& row, int column)
     }
 }
 
-// Amount ÷ quantity within a hundredth of the unit price (both bounds included).
-bool priceAgrees(double amount, double quantity, double price)
-{
-    const long long i = QuantityUnits(amount / quantity);
-    const long long v = QuantityUnits(price);
-    return i >= v - 100 && i <= v + 100;
-}
-
 } // namespace
 
 bool ValidateVoucher(Prompt& prompt, const QString& settingsFile, VoucherGrid& grid, EditState state, CellRef& at)
@@ -137,7 +129,7 @@ bool ValidateVoucher(Prompt& prompt, const QString& settingsFile, VoucherGrid& g
             const double a = RoundAmount(row.number(amountCol));
             const double q = RoundQuantity(row.number(qtyCol));
             const double u = RoundQuantity(row.number(qtyCol + 1));
-            if (q == 0 || priceAgrees(a, q, u))
+            if (q == 0 || UnitPriceAgrees(a, q, u))
                 continue;
             const QString head = debitSide ? QStringLiteral("借方金额 ≠借方数量(或外币) ×借方单价(或汇率)\n")
                                            : QStringLiteral("贷方金额 ≠贷方数量(或外币) ×贷方单价(或汇率)\n");
@@ -147,6 +139,13 @@ bool ValidateVoucher(Prompt& prompt, const QString& settingsFile, VoucherGrid& g
         }
     }
     return true;
+}
+
+bool UnitPriceAgrees(double amount, double quantity, double price)
+{
+    const long long i = QuantityUnits(amount / quantity);
+    const long long v = QuantityUnits(price);
+    return i >= v - 100 && i <= v + 100;
 }
 
 } // namespace korvel

@@ -19,4 +19,8 @@ struct CellRef {
 // settingsFile: cw.ini, for the reminder's switch ShowMultiJD.
 bool ValidateVoucher(Prompt& prompt, const QString& settingsFile, VoucherGrid& grid, EditState state, CellRef& at);
 
+// Whether amount ÷ quantity, to 4 places, lies within the price ± 0.01 (a side's quantity and unit
+// price, or foreign amount and rate, agreeing with its amount).
+bool UnitPriceAgrees(double amount, double quantity, double price);
+
 } // namespace korvel

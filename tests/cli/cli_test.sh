@@ -378,4 +378,30 @@ out=$("$cli" --root "$root" --json auto-vouchers --set 结转账 --year 2026 --m
 [ "$(sql "$root/$(sql "$root/cwSys.mdb" "select dbname from ztGL where mc = '结转账'")" "select count(*) from pzGL where IsAuto <> 0")" = 0 ] || fail "a dry run wrote vouchers"
 if err=$("$cli" --root "$root" auto-vouchers --set 结转账 --year 2026 --month 1 2>&1); then fail "auto-vouchers wrote without --dry-run"; fi
 grep -q 'only by period-end processing' <<<"$err" || fail "auto-vouchers without --dry-run: $err"
+# voucher check: a gap in the numbers is a hint and --renumber closes it; an unbalanced voucher is an
+# error (exit 1) and is left as it was.
+vc() { "$cli" --root "$root" --json voucher check "$@" --user 1 </dev/null 2>/dev/null; }
+# The line totals' triggers call the books' functions cents and qty4.
+write() { /usr/bin/python3 -c 'import sqlite3,sys
+c = sqlite3.connect(sys.argv[1], isolation_level=None)
+c.create_function("cents", 1, lambda v: None if v is None else round(v * 100))
+c.create_function("qty4", 1, lambda v: None if v is None else round(v * 10000))
+c.execute(sys.argv[2])' "$@"; }
+jdb="$root/$(sql "$root/cwSys.mdb" "select dbname from ztGL where mc = '结转账'")"
+write "$jdb" "update pzGL set pzh = 3 where year = 2026 and month = 1"
+out=$(vc --set 结转账 --year 2026 --from-month 1 --to-month 1) || fail "voucher check: $out"
+[ "$(jget "$out" 'd[0]["set"], d[0]["status"], d[0]["errors"], "　△提示：中间断号的凭证号: 2026.1 凭证号: 0 跳到 3" in d[0]["memo"]')" = "('结转账', 'ok', 0, True)" ] || fail "voucher check gap: $out"
+out=$(vc --set 结转账 --year 2026 --from-month 1 --to-month 1 --no-basic --renumber) || fail "voucher check --renumber: $out"
+[ "$(jget "$out" 'd[0]["memo"][-1] == "　☆1月份的凭证号已经重排。", d[0]["repairs"]')" = "(True, 1)" ] || fail "voucher check renumbering: $out"
+[ "$(sql "$jdb" "select group_concat(distinct pzh) from pzGL where year = 2026 and month = 1")" = 1 ] || fail "voucher check did not renumber"
+write "$jdb" "update pzGL set dfje = 9999 where year = 2026 and month = 1 and dfje <> 0"
+if out=$(vc --set 结转账 --year 2026 --from-month 1 --to-month 1 --no-basic); then fail "voucher check passed an unbalanced voucher"; fi
+[ "$(jget "$out" '"　▲错误：借贷不平的凭证号: 2026.1 #1" in d[0]["memo"], d[0]["errors"]')" = "(True, 1)" ] || fail "voucher check unbalanced: $out"
+[ "$(sql "$jdb" "select total(dfje) from pzGL where year = 2026 and month = 1")" = 9999.0 ] || fail "voucher check changed an unbalanced voucher"
+for args in "voucher check --year 2026 --from-month 1 --to-month 1 --user 1" "voucher check --all --year 2026 --from-month 3 --to-month 2 --user 1" \
+            "voucher check --all --year 2026 --from-month 1 --user 1"; do
+  # shellcheck disable=SC2086
+  if err=$("$cli" --root "$root" $args 2>&1 </dev/null); then fail "accepted: $args"; fi
+  grep -q 'usage: korvel-cli voucher check' <<<"$err" || fail "no usage for: $args: $err"
+done
 echo "1 passed, 0 failed"

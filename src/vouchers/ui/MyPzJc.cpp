@@ -1,0 +1,217 @@
+#include "vouchers/ui/MyPzJc.h"
+
+#include "vouchers/VoucherCheck.h"
+#include "widgets/AccountSetPickerUi.h"
+#include "widgets/InputMethod.h"
+#include "widgets/WindowHeading.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDate>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+namespace korvel {
+
+namespace {
+
+QListWidget* GreyList(QWidget* parent)
+{
+    auto* list = new QListWidget(parent);
+    list->setFocusPolicy(Qt::NoFocus);
+    list->setStyleSheet(QStringLiteral("QListWidget { background: #d4d0c8; }"));
+    list->setFixedWidth(70);
+    return list;
+}
+
+QSpinBox* Spin(QWidget* parent, int low, int high, int value)
+{
+    auto* box = new QSpinBox(parent);
+    box->setRange(low, high);
+    box->setValue(value);
+    return box;
+}
+
+} // namespace
+
+TfrmPzJc::TfrmPzJc(const Session& session, QWidget* parent)
+    : QDialog(parent)
+    , session_(session)
+{
+    setWindowTitle(QStringLiteral("数据检查"));
+    resize(900, 620);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(NewWindowHeading(QStringLiteral("数据检查"), this, 6));
+
+    auto* body = new QHBoxLayout;
+    grpZt = new QGroupBox(this);
+    auto* left = new QVBoxLayout(grpZt);
+    auto* lists = new QHBoxLayout;
+    chkLst = new QListWidget(grpZt);
+    lstBegin = GreyList(grpZt);
+    lstJz = GreyList(grpZt);
+    lists->addWidget(chkLst, 1);
+    lists->addWidget(lstBegin);
+    lists->addWidget(lstJz);
+    left->addLayout(lists, 1);
+    auto* picks = new QHBoxLayout;
+    btnAll = new QPushButton(QStringLiteral("全选"), grpZt);
+    btnNone = new QPushButton(QStringLiteral("全不选"), grpZt);
+    picks->addWidget(btnAll);
+    picks->addWidget(btnNone);
+    picks->addStretch();
+    left->addLayout(picks);
+    grpZt->setFixedWidth(380);
+    body->addWidget(grpZt);
+
+    auto* right = new QVBoxLayout;
+    auto* when = new QHBoxLayout;
+    const QDate today = QDate::currentDate();
+    edtY = Spin(this, 1972, 3000, today.year());
+    edtM1 = Spin(this, 1, 12, today.month());
+    edtM2 = Spin(this, 1, 12, today.month());
+    when->addWidget(edtY);
+    when->addWidget(new QLabel(QStringLiteral("年"), this));
+    when->addWidget(edtM1);
+    when->addWidget(new QLabel(QStringLiteral("月  至"), this));
+    when->addWidget(edtM2);
+    when->addWidget(new QLabel(QStringLiteral("月"), this));
+    when->addStretch();
+    right->addLayout(when);
+    chkJC = new QCheckBox(QStringLiteral("同时检查基础数据(如会计科目、辅助科目、年初余额,等等)"), this);
+    chkJC->setChecked(true);
+    chkSortPzh = new QCheckBox(QStringLiteral("若有空号凭证，则后续的凭证自动前移"), this);
+    right->addWidget(chkJC);
+    right->addWidget(chkSortPzh);
+    Memo1 = new QPlainTextEdit(this);
+    Memo1->setReadOnly(true);
+    Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
+    // Columns are padded by GBK bytes: a Chinese character must be exactly two Latin ones wide.
+    QFont mf;
+    mf.setFamilies({QStringLiteral("新宋体"), QStringLiteral("NSimSun"), QStringLiteral("Noto Sans Mono CJK SC"), QStringLiteral("monospace")});
+    mf.setStyleHint(QFont::Monospace);
+    mf.setPixelSize(14);
+    Memo1->setFont(mf);
+    Memo1->setPlainText(VoucherCheckIntroduction().join(QLatin1Char('\n')));
+    right->addWidget(Memo1, 1);
+    auto* bars = new QGridLayout;
+    barTotal = new QProgressBar(this);
+    barPart = new QProgressBar(this);
+    bars->addWidget(new QLabel(QStringLiteral("总进程"), this), 0, 0);
+    bars->addWidget(barTotal, 0, 1);
+    bars->addWidget(new QLabel(QStringLiteral("分进程"), this), 1, 0);
+    bars->addWidget(barPart, 1, 1);
+    right->addLayout(bars);
+    body->addLayout(right, 1);
+    layout->addLayout(body, 1);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    btnStart = new QPushButton(QStringLiteral("开始"), this);
+    btnExit = new QPushButton(QStringLiteral("退出"), this);
+    buttons->addWidget(btnStart);
+    buttons->addWidget(btnExit);
+    layout->addLayout(buttons);
+
+    for (QSpinBox* field : {edtY, edtM1, edtM2})
+        field->installEventFilter(this);
+    for (QListWidget* list : {chkLst, lstBegin, lstJz})
+        connect(list, &QListWidget::currentRowChanged, this, &TfrmPzJc::selectRow);
+    connect(btnAll, &QPushButton::clicked, this, [this] {
+        for (int i = 0; i < chkLst->count(); ++i)
+            chkLst->item(i)->setCheckState(Qt::Checked);
+    });
+    connect(btnNone, &QPushButton::clicked, this, [this] {
+        for (int i = 0; i < chkLst->count(); ++i)
+            chkLst->item(i)->setCheckState(Qt::Unchecked);
+    });
+    connect(btnStart, &QPushButton::clicked, this, &TfrmPzJc::start);
+    connect(btnExit, &QPushButton::clicked, this, &QDialog::close);
+    loadAccountSets();
+    edtY->setFocus();
+}
+
+TfrmPzJc::~TfrmPzJc() { CloseQuery(registry_, true); }
+
+void TfrmPzJc::loadAccountSets()
+{
+    lstBegin->clear();
+    lstJz->clear();
+    ids_.clear();
+    LoadAccountSetCheckList(registry_, chkLst, false, session_);
+    if (registry_) {
+        for (registry_->first(); !registry_->eof(); registry_->next()) {
+            ids_ << registry_->integer(QStringLiteral("id"));
+            lstBegin->addItem(QStringLiteral("%1.%2").arg(registry_->integer(QStringLiteral("beginYear")))
+                                  .arg(registry_->integer(QStringLiteral("beginMonth"))));
+            lstJz->addItem(QStringLiteral("%1.%2").arg(registry_->integer(QStringLiteral("jzYear")))
+                               .arg(registry_->integer(QStringLiteral("jzMonth"))));
+        }
+    }
+    grpZt->setTitle(QStringLiteral("选择账套( 共 ") + QString::number(chkLst->count()) + QStringLiteral(" 个)"));
+}
+
+void TfrmPzJc::selectRow(int row)
+{
+    for (QListWidget* list : {chkLst, lstBegin, lstJz})
+        if (list->currentRow() != row && row < list->count()) {
+            const QSignalBlocker quiet(list);
+            list->setCurrentRow(row);
+        }
+}
+
+void TfrmPzJc::start()
+{
+    QList<qint64> ticked;
+    for (int i = 0; i < chkLst->count() && i < ids_.size(); ++i)
+        if (chkLst->item(i)->checkState() == Qt::Checked)
+            ticked << ids_[i];
+    if (!ticked.isEmpty())
+        Memo1->clear();
+    const auto show = [](QProgressBar* bar) {
+        return [bar](const QString&, int done, int total) {
+            bar->setRange(0, qMax(total, 1));
+            bar->setValue(done);
+            QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        };
+    };
+    VoucherCheckRequest request;
+    request.year = edtY->value();
+    request.fromMonth = edtM1->value();
+    request.toMonth = edtM2->value();
+    request.basic = chkJC->isChecked();
+    request.renumber = chkSortPzh->isChecked();
+    request.switches = ReadVoucherCheckSwitches(session_.app.settingsFile());
+    RunVoucherCheck(session_, ticked, request, show(barTotal), show(barPart), [this](const QStringList& lines) {
+        Memo1->setPlainText(lines.join(QLatin1Char('\n')));
+        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    });
+}
+
+bool TfrmPzJc::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::FocusIn && (watched == edtY || watched == edtM1 || watched == edtM2))
+        ActivateInputMethod(0);
+    if (event->type() != QEvent::KeyPress)
+        return QDialog::eventFilter(watched, event);
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    const bool forward = key == Qt::Key_Return || key == Qt::Key_Enter;
+    if (!forward)
+        return QDialog::eventFilter(watched, event);
+    QWidget* next = watched == edtY ? static_cast<QWidget*>(edtM1) : watched == edtM1 ? static_cast<QWidget*>(edtM2) : btnStart;
+    next->setFocus();
+    if (auto* box = qobject_cast<QSpinBox*>(next))
+        box->selectAll();
+    return true;
+}
+
+} // namespace korvel
