@@ -1,7 +1,7 @@
 #include "vouchers/ui/MyPzJc.h"
 
 #include "vouchers/VoucherCheck.h"
-#include "widgets/AccountSetPickerUi.h"
+#include "vouchers/ui/AccountSetRunPanel.h"
 #include "widgets/InputMethod.h"
 #include "widgets/WindowHeading.h"
 
@@ -9,7 +9,6 @@
 #include <QCheckBox>
 #include <QDate>
 #include <QGridLayout>
-#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -23,15 +22,6 @@
 namespace korvel {
 
 namespace {
-
-QListWidget* GreyList(QWidget* parent)
-{
-    auto* list = new QListWidget(parent);
-    list->setFocusPolicy(Qt::NoFocus);
-    list->setStyleSheet(QStringLiteral("QListWidget { background: #d4d0c8; }"));
-    list->setFixedWidth(70);
-    return list;
-}
 
 QSpinBox* Spin(QWidget* parent, int low, int high, int value)
 {
@@ -53,24 +43,12 @@ TfrmPzJc::TfrmPzJc(const Session& session, QWidget* parent)
     layout->addWidget(NewWindowHeading(QStringLiteral("数据检查"), this, 6));
 
     auto* body = new QHBoxLayout;
-    grpZt = new QGroupBox(this);
-    auto* left = new QVBoxLayout(grpZt);
-    auto* lists = new QHBoxLayout;
-    chkLst = new QListWidget(grpZt);
-    lstBegin = GreyList(grpZt);
-    lstJz = GreyList(grpZt);
-    lists->addWidget(chkLst, 1);
-    lists->addWidget(lstBegin);
-    lists->addWidget(lstJz);
-    left->addLayout(lists, 1);
-    auto* picks = new QHBoxLayout;
-    btnAll = new QPushButton(QStringLiteral("全选"), grpZt);
-    btnNone = new QPushButton(QStringLiteral("全不选"), grpZt);
-    picks->addWidget(btnAll);
-    picks->addWidget(btnNone);
-    picks->addStretch();
-    left->addLayout(picks);
-    grpZt->setFixedWidth(380);
+    grpZt = new AccountSetRunPanel(this);
+    chkLst = grpZt->sets;
+    lstBegin = grpZt->begins;
+    lstJz = grpZt->periods;
+    btnAll = grpZt->btnAll;
+    btnNone = grpZt->btnNone;
     body->addWidget(grpZt);
 
     auto* right = new QVBoxLayout;
@@ -95,12 +73,7 @@ TfrmPzJc::TfrmPzJc(const Session& session, QWidget* parent)
     Memo1 = new QPlainTextEdit(this);
     Memo1->setReadOnly(true);
     Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
-    // Columns are padded by GBK bytes: a Chinese character must be exactly two Latin ones wide.
-    QFont mf;
-    mf.setFamilies({QStringLiteral("新宋体"), QStringLiteral("NSimSun"), QStringLiteral("Noto Sans Mono CJK SC"), QStringLiteral("monospace")});
-    mf.setStyleHint(QFont::Monospace);
-    mf.setPixelSize(14);
-    Memo1->setFont(mf);
+    Memo1->setFont(RunMemoFont());
     Memo1->setPlainText(VoucherCheckIntroduction().join(QLatin1Char('\n')));
     right->addWidget(Memo1, 1);
     auto* bars = new QGridLayout;
@@ -124,66 +97,17 @@ TfrmPzJc::TfrmPzJc(const Session& session, QWidget* parent)
 
     for (QSpinBox* field : {edtY, edtM1, edtM2})
         field->installEventFilter(this);
-    for (QListWidget* list : {chkLst, lstBegin, lstJz})
-        connect(list, &QListWidget::currentRowChanged, this, &TfrmPzJc::selectRow);
-    connect(btnAll, &QPushButton::clicked, this, [this] {
-        for (int i = 0; i < chkLst->count(); ++i)
-            chkLst->item(i)->setCheckState(Qt::Checked);
-    });
-    connect(btnNone, &QPushButton::clicked, this, [this] {
-        for (int i = 0; i < chkLst->count(); ++i)
-            chkLst->item(i)->setCheckState(Qt::Unchecked);
-    });
     connect(btnStart, &QPushButton::clicked, this, &TfrmPzJc::start);
     connect(btnExit, &QPushButton::clicked, this, &QDialog::close);
-    loadAccountSets();
+    grpZt->reload(session_);
     edtY->setFocus();
-}
-
-TfrmPzJc::~TfrmPzJc() { CloseQuery(registry_, true); }
-
-void TfrmPzJc::loadAccountSets()
-{
-    lstBegin->clear();
-    lstJz->clear();
-    ids_.clear();
-    LoadAccountSetCheckList(registry_, chkLst, false, session_);
-    if (registry_) {
-        for (registry_->first(); !registry_->eof(); registry_->next()) {
-            ids_ << registry_->integer(QStringLiteral("id"));
-            lstBegin->addItem(QStringLiteral("%1.%2").arg(registry_->integer(QStringLiteral("beginYear")))
-                                  .arg(registry_->integer(QStringLiteral("beginMonth"))));
-            lstJz->addItem(QStringLiteral("%1.%2").arg(registry_->integer(QStringLiteral("jzYear")))
-                               .arg(registry_->integer(QStringLiteral("jzMonth"))));
-        }
-    }
-    grpZt->setTitle(QStringLiteral("选择账套( 共 ") + QString::number(chkLst->count()) + QStringLiteral(" 个)"));
-}
-
-void TfrmPzJc::selectRow(int row)
-{
-    for (QListWidget* list : {chkLst, lstBegin, lstJz})
-        if (list->currentRow() != row && row < list->count()) {
-            const QSignalBlocker quiet(list);
-            list->setCurrentRow(row);
-        }
 }
 
 void TfrmPzJc::start()
 {
-    QList<qint64> ticked;
-    for (int i = 0; i < chkLst->count() && i < ids_.size(); ++i)
-        if (chkLst->item(i)->checkState() == Qt::Checked)
-            ticked << ids_[i];
+    const QList<qint64> ticked = grpZt->ticked();
     if (!ticked.isEmpty())
         Memo1->clear();
-    const auto show = [](QProgressBar* bar) {
-        return [bar](const QString&, int done, int total) {
-            bar->setRange(0, qMax(total, 1));
-            bar->setValue(done);
-            QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        };
-    };
     VoucherCheckRequest request;
     request.year = edtY->value();
     request.fromMonth = edtM1->value();
@@ -191,7 +115,7 @@ void TfrmPzJc::start()
     request.basic = chkJC->isChecked();
     request.renumber = chkSortPzh->isChecked();
     request.switches = ReadVoucherCheckSwitches(session_.app.settingsFile());
-    RunVoucherCheck(session_, ticked, request, show(barTotal), show(barPart), [this](const QStringList& lines) {
+    RunVoucherCheck(session_, ticked, request, ShowOnBar(barTotal), ShowOnBar(barPart), [this](const QStringList& lines) {
         Memo1->setPlainText(lines.join(QLatin1Char('\n')));
         QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     });

@@ -1,7 +1,7 @@
 #include "vouchers/ui/MyPzQm.h"
 
 #include "vouchers/PeriodEnd.h"
-#include "widgets/AccountSetPickerUi.h"
+#include "vouchers/ui/AccountSetRunPanel.h"
 #include "widgets/InputMethod.h"
 #include "widgets/WindowHeading.h"
 
@@ -9,7 +9,6 @@
 #include <QCheckBox>
 #include <QDate>
 #include <QGridLayout>
-#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -22,20 +21,6 @@
 
 namespace korvel {
 
-namespace {
-
-QListWidget* GreyList(QWidget* parent)
-{
-    auto* list = new QListWidget(parent);
-    list->setFocusPolicy(Qt::NoFocus);
-    list->setSelectionMode(QAbstractItemView::NoSelection);
-    list->setStyleSheet(QStringLiteral("QListWidget { background: #d4d0c8; }"));
-    list->setFixedWidth(70);
-    return list;
-}
-
-} // namespace
-
 TfrmPzQm::TfrmPzQm(const Session& session, QWidget* parent)
     : QDialog(parent)
     , session_(session)
@@ -46,25 +31,13 @@ TfrmPzQm::TfrmPzQm(const Session& session, QWidget* parent)
     layout->addWidget(NewWindowHeading(QStringLiteral("期末处理"), this, 6));
 
     auto* body = new QHBoxLayout;
-    grpZt = new QGroupBox(this);
-    auto* left = new QVBoxLayout(grpZt);
-    auto* lists = new QHBoxLayout;
-    lstZt = new QListWidget(grpZt);
-    lstBegin = GreyList(grpZt);
-    lstJz = GreyList(grpZt);
+    grpZt = new AccountSetRunPanel(this);
+    lstZt = grpZt->sets;
+    lstBegin = grpZt->begins;
+    lstJz = grpZt->periods;
+    btnAll = grpZt->btnAll;
+    btnNone = grpZt->btnNone;
     lstJz->setToolTip(QStringLiteral("这个[记账年月]是指输入凭证时的默认年月，\n只是让你看，不用去管它！\n\n请参见本界面上的详细说明！"));
-    lists->addWidget(lstZt, 1);
-    lists->addWidget(lstBegin);
-    lists->addWidget(lstJz);
-    left->addLayout(lists, 1);
-    auto* picks = new QHBoxLayout;
-    btnAll = new QPushButton(QStringLiteral("全选"), grpZt);
-    btnNone = new QPushButton(QStringLiteral("全不选"), grpZt);
-    picks->addWidget(btnAll);
-    picks->addWidget(btnNone);
-    picks->addStretch();
-    left->addLayout(picks);
-    grpZt->setFixedWidth(380);
     body->addWidget(grpZt);
 
     auto* right = new QVBoxLayout;
@@ -96,9 +69,7 @@ TfrmPzQm::TfrmPzQm(const Session& session, QWidget* parent)
     memo = new QPlainTextEdit(this);
     memo->setReadOnly(true);
     memo->setLineWrapMode(QPlainTextEdit::NoWrap);
-    QFont mf(QStringLiteral("新宋体"));
-    mf.setPixelSize(14);
-    memo->setFont(mf);
+    memo->setFont(RunMemoFont());
     memo->setPlainText(PeriodEndIntroduction().join(QLatin1Char('\n')));
     right->addWidget(memo, 1);
     auto* bars = new QGridLayout;
@@ -122,69 +93,24 @@ TfrmPzQm::TfrmPzQm(const Session& session, QWidget* parent)
 
     for (QSpinBox* field : {edtYear, edtMonth})
         field->installEventFilter(this);
-    connect(btnAll, &QPushButton::clicked, this, [this] {
-        for (int i = 0; i < lstZt->count(); ++i)
-            lstZt->item(i)->setCheckState(Qt::Checked);
-    });
-    connect(btnNone, &QPushButton::clicked, this, [this] {
-        for (int i = 0; i < lstZt->count(); ++i)
-            lstZt->item(i)->setCheckState(Qt::Unchecked);
-    });
     connect(btnStart, &QPushButton::clicked, this, &TfrmPzQm::start);
     connect(btnExit, &QPushButton::clicked, this, &QDialog::close);
-    loadAccountSets();
+    grpZt->reload(session_);
     edtYear->setFocus();
-}
-
-TfrmPzQm::~TfrmPzQm() { CloseQuery(registry_, true); }
-
-void TfrmPzQm::loadAccountSets()
-{
-    QList<qint64> ticked;
-    for (int i = 0; i < lstZt->count() && i < ids_.size(); ++i)
-        if (lstZt->item(i)->checkState() == Qt::Checked)
-            ticked << ids_[i];
-    lstBegin->clear();
-    lstJz->clear();
-    ids_.clear();
-    LoadAccountSetCheckList(registry_, lstZt, false, session_);
-    if (registry_) {
-        for (registry_->first(); !registry_->eof(); registry_->next()) {
-            ids_ << registry_->integer(QStringLiteral("id"));
-            lstBegin->addItem(QStringLiteral("%1.%2").arg(registry_->integer(QStringLiteral("beginYear")))
-                                  .arg(registry_->integer(QStringLiteral("beginMonth"))));
-            lstJz->addItem(QStringLiteral("%1.%2").arg(registry_->integer(QStringLiteral("jzYear")))
-                               .arg(registry_->integer(QStringLiteral("jzMonth"))));
-        }
-    }
-    for (int i = 0; i < lstZt->count() && i < ids_.size(); ++i)
-        if (ticked.contains(ids_[i]))
-            lstZt->item(i)->setCheckState(Qt::Checked);
-    grpZt->setTitle(QStringLiteral("选择账套( 共 ") + QString::number(lstZt->count()) + QStringLiteral(" 个)"));
 }
 
 void TfrmPzQm::start()
 {
     edtM1->setValue(1);
     edtM2->setValue(edtMonth->value());
-    QList<qint64> ticked;
-    for (int i = 0; i < lstZt->count() && i < ids_.size(); ++i)
-        if (lstZt->item(i)->checkState() == Qt::Checked)
-            ticked << ids_[i];
+    const QList<qint64> ticked = grpZt->ticked();
     if (!ticked.isEmpty())
         memo->clear();
-    const auto show = [](QProgressBar* bar) {
-        return [bar](const QString&, int done, int total) {
-            bar->setRange(0, qMax(total, 1));
-            bar->setValue(done);
-            QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        };
-    };
-    RunPeriodEnd(session_, ticked, {edtYear->value(), edtMonth->value(), chkSortPzh->isChecked()}, show(barTotal), show(barPart),
+    RunPeriodEnd(session_, ticked, {edtYear->value(), edtMonth->value(), chkSortPzh->isChecked()}, ShowOnBar(barTotal), ShowOnBar(barPart),
                  [this](const QStringList& lines) {
                      // The periods moved so far are shown with the memo, before the final message.
                      memo->setPlainText(lines.join(QLatin1Char('\n')));
-                     loadAccountSets();
+                     grpZt->reload(session_);
                      QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
                  });
 }

@@ -1,13 +1,11 @@
 #pragma once
 // The period-end window: the account sets to close, the month, and the memo of what was done.
-#include "database/MyDBUtils.h"
 #include "foundation/AppContext.h"
+#include "vouchers/ui/AccountSetRunPanel.h"
 
 #include <QDialog>
-#include <QList>
 
 class QCheckBox;
-class QGroupBox;
 class QListWidget;
 class QPlainTextEdit;
 class QProgressBar;
@@ -20,9 +18,8 @@ class TfrmPzQm : public QDialog {
     Q_OBJECT
 public:
     explicit TfrmPzQm(const Session& session, QWidget* parent = nullptr);
-    ~TfrmPzQm() override;
 
-    QGroupBox* grpZt;
+    AccountSetRunPanel* grpZt;
     QListWidget* lstZt;      // check-list of the account sets
     QListWidget* lstBegin;   // their start periods
     QListWidget* lstJz;      // their bookkeeping periods
@@ -43,11 +40,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void loadAccountSets();
     void start();
     Session session_;
-    DatasetVar registry_;
-    QList<qint64> ids_;  // in list order
 };
 
 } // namespace korvel
