@@ -19,14 +19,16 @@ declare -A allowed=(
   [desk/ui]="foundation database books excel reports desk widgets"
   [reports/ui]="foundation database books frame reports excel widgets frame/ui excel/ui"
   [excel]="foundation"
+  [ledgers]="foundation database books excel"
+  [ledgers/ui]="foundation database books frame excel ledgers widgets frame/ui excel/ui"
   [devtools]="foundation database books frame basics datastore"
   [widgets]="foundation database"
   [frame/ui]="foundation database frame widgets"
   [basics/ui]="foundation database books frame basics excel widgets frame/ui excel/ui"
   [datastore/ui]="foundation database books frame basics datastore widgets"
   [excel/ui]="foundation excel frame database widgets"
-  [shell]="foundation database books frame basics datastore vouchers excel widgets frame/ui basics/ui vouchers/ui datastore/ui excel/ui reports reports/ui desk desk/ui"
-  [cli]="foundation database books frame basics datastore vouchers reports excel devtools desk"
+  [shell]="foundation database books frame basics datastore vouchers excel widgets frame/ui basics/ui vouchers/ui datastore/ui excel/ui reports reports/ui desk desk/ui ledgers ledgers/ui"
+  [cli]="foundation database books frame basics datastore vouchers reports excel devtools desk ledgers"
 )
 
 status=0

@@ -114,5 +114,7 @@ int verbReportImport(const Invocation& inv, QStringList args);
 int verbAutoVouchers(const Invocation& inv);
 // period-end (--set NAME… | --all) --year Y --month M [--renumber] --user CODE: closes a month.
 int verbPeriodEnd(const Invocation& inv);
+// balances list|summary (--set NAME | --db FILE) …: the balance list of a month, the account summary of months.
+int verbBalances(const Invocation& inv);
 
 } // namespace korvel::cli

@@ -59,7 +59,11 @@ void usage()
         "  auto-vouchers (--set NAME | --db FILE) [--year Y --month M --dry-run]\n"
         "                                the period-end definitions, or the vouchers a month would get (nothing written)\n"
         "  period-end (--set NAME... | --all) --year Y --month M [--renumber] --user CODE\n"
-        "                                close a month as the period-end window does (passwords on stdin)"));
+        "                                close a month as the period-end window does (passwords on stdin)\n"
+        "  balances list (--set NAME | --db FILE) --year Y --month M [--category general|detail|aux] [--quantities]\n"
+        "      [--sort-by-aux] [--accounts C,...]   the balance list of a month, as its window shows it\n"
+        "  balances summary (--set NAME | --db FILE) --year Y --from-month A --to-month B [--category ...] [--quantities]\n"
+        "                                the account summary of months with the voucher and attachment counts"));
 }
 
 } // namespace
@@ -129,6 +133,8 @@ int main(int argc, char** argv)
         return verbAutoVouchers(inv);
     if (verb == QLatin1String("period-end"))
         return verbPeriodEnd(inv);
+    if (verb == QLatin1String("balances"))
+        return verbBalances(inv);
     printError(QStringLiteral("unknown verb: ") + verb);
     usage();
     return 1;

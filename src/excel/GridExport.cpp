@@ -244,6 +244,11 @@ bool WriteGridSheet(const GridSheet& sheet, const QString& path, QString* error,
     return WriteNewWorkbook(sheet, path, error, progress);
 }
 
+bool IsDataRootFolder(const Session& s, const QString& folder)
+{
+    return !s.app.dataRoot.isEmpty() && SameFolder(folder, s.app.dataRoot);
+}
+
 GridExportOutcome ExportGrid(const Session& s, const GridExport& grid, const QString& fileName, const GridExportUi& ui)
 {
     GridExportOutcome outcome;
@@ -254,8 +259,7 @@ GridExportOutcome ExportGrid(const Session& s, const GridExport& grid, const QSt
         outcome.result = GridExportResult::Cancelled;
         return outcome;
     }
-    const QString& dataRoot = s.app.dataRoot;
-    if (!dataRoot.isEmpty() && SameFolder(*folder, dataRoot)) {
+    if (IsDataRootFolder(s, *folder)) {
         ShowMessage(s.prompt, kNotDataRoot);
         outcome.result = GridExportResult::RefusedDataRoot;
         return outcome;

@@ -79,6 +79,9 @@ using ExportProgress = std::function<void(qsizetype done, qsizetype total)>;
 bool WriteGridSheet(const GridSheet& sheet, const QString& path, QString* error = nullptr,
                     const ExportProgress& progress = {});
 
+// Whether a folder is the data root (links and "." resolved): exports never go there.
+bool IsDataRootFolder(const Session& s, const QString& folder);
+
 // What the window supplies to an export: the folder choice and its busy display.
 struct GridExportUi {
     // Asks for the target folder under the given caption; nothing when cancelled.

@@ -5,6 +5,7 @@
 #include "foundation/Prompt.h"
 #include "foundation/Settings.h"
 #include "frame/ui/FrameModules.h"
+#include "ledgers/ui/LedgersModules.h"
 #include "reports/ui/ReportsModules.h"
 #include "vouchers/ui/VouchersModules.h"
 
@@ -41,6 +42,7 @@ ModuleRegistry NavigationModules(PickerState& pickers)
     RegisterBasicsModules(registry, pickers);
     RegisterVouchersModules(registry, pickers);
     RegisterReportsModules(registry);
+    RegisterLedgersModules(registry);
     return registry;
 }
 
