@@ -368,6 +368,11 @@ Ledger LedgerLines(sqlite3* db, LedgerKind kind, const QByteArray& lo, const QBy
     return result;
 }
 
+double LedgerPrice(qint64 cents, qint64 quantity)
+{
+    return quantity != 0 ? RoundHalfEven(cents * 100.0 / quantity, 4) : 0.0;
+}
+
 // ---- ledger_lines(kind, lo, hi, year) -------------------------------------------------------------
 
 namespace {
@@ -376,9 +381,6 @@ enum Column {
     Px, Flag, Year, Month, Day, Pzh, XhInPzh, Fjs, Zy, Kjdm, Kjfx, Fzdm1, Jfje, Dfje, Yeje,
     Jfsl, Jfdj, Dfsl, Dfdj, Yesl, Yedj, Fzdm2, Fzkmmc2, Qtxx1, Qtxx2, ColumnCount
 };
-
-// A price: amount / quantity to 4 decimals, 0 without a quantity.
-double price(qint64 cents, qint64 quantity) { return quantity != 0 ? RoundHalfEven(cents * 100.0 / quantity, 4) : 0.0; }
 
 void resultOptional(sqlite3_context* ctx, const std::optional<int>& v)
 {
@@ -422,11 +424,11 @@ public:
         case Dfje: sqlite3_result_double(ctx, l.df / 100.0); break;
         case Yeje: sqlite3_result_double(ctx, l.balance / 100.0); break;
         case Jfsl: sqlite3_result_double(ctx, l.jq / 10000.0); break;
-        case Jfdj: sqlite3_result_double(ctx, j.jfdj ? *j.jfdj : price(l.jf, l.jq)); break;
+        case Jfdj: sqlite3_result_double(ctx, j.jfdj ? *j.jfdj : LedgerPrice(l.jf, l.jq)); break;
         case Dfsl: sqlite3_result_double(ctx, l.dq / 10000.0); break;
-        case Dfdj: sqlite3_result_double(ctx, j.dfdj ? *j.dfdj : price(l.df, l.dq)); break;
+        case Dfdj: sqlite3_result_double(ctx, j.dfdj ? *j.dfdj : LedgerPrice(l.df, l.dq)); break;
         case Yesl: sqlite3_result_double(ctx, l.quantityBalance / 10000.0); break;
-        case Yedj: sqlite3_result_double(ctx, price(l.balance, l.quantityBalance)); break;
+        case Yedj: sqlite3_result_double(ctx, LedgerPrice(l.balance, l.quantityBalance)); break;
         case Fzdm2:
             if (j.fzdm2)
                 sqlite3_result_int64(ctx, *j.fzdm2);

@@ -61,6 +61,9 @@ struct Ledger {
 Ledger LedgerLines(sqlite3* db, LedgerKind kind, const QByteArray& lo, const QByteArray& hi, int year,
                    std::optional<qint64> auxiliaryAccount = std::nullopt);
 
+// A line's price: amount (cents) / quantity (ten-thousandths) to 4 decimals, 0 without a quantity.
+double LedgerPrice(qint64 cents, qint64 quantity);
+
 // Registers ledger_lines on a connection.
 void RegisterLedgerLines(sqlite3* db);
 

@@ -116,5 +116,7 @@ int verbAutoVouchers(const Invocation& inv);
 int verbPeriodEnd(const Invocation& inv);
 // balances list|summary (--set NAME | --db FILE) …: the balance list of a month, the account summary of months.
 int verbBalances(const Invocation& inv);
+// ledger general|detail|journal --code C --year Y …: a ledger as its window shows it.
+int verbLedger(const Invocation& inv);
 
 } // namespace korvel::cli

@@ -63,7 +63,9 @@ void usage()
         "  balances list (--set NAME | --db FILE) --year Y --month M [--category general|detail|aux] [--quantities]\n"
         "      [--sort-by-aux] [--accounts C,...]   the balance list of a month, as its window shows it\n"
         "  balances summary (--set NAME | --db FILE) --year Y --from-month A --to-month B [--category ...] [--quantities]\n"
-        "                                the account summary of months with the voucher and attachment counts"));
+        "                                the account summary of months with the voucher and attachment counts\n"
+        "  ledger general|detail|journal --code C [--aux ID] --year Y [--from-month A --to-month B] [--totals-only]\n"
+        "                                [--quantities]   a ledger's columns and rows as its window shows them"));
 }
 
 } // namespace
@@ -135,6 +137,8 @@ int main(int argc, char** argv)
         return verbPeriodEnd(inv);
     if (verb == QLatin1String("balances"))
         return verbBalances(inv);
+    if (verb == QLatin1String("ledger"))
+        return verbLedger(inv);
     printError(QStringLiteral("unknown verb: ") + verb);
     usage();
     return 1;

@@ -404,4 +404,17 @@ for args in "voucher check --year 2026 --from-month 1 --to-month 1 --user 1" "vo
   if err=$("$cli" --root "$root" $args 2>&1 </dev/null); then fail "accepted: $args"; fi
   grep -q 'usage: korvel-cli voucher check' <<<"$err" || fail "no usage for: $args: $err"
 done
+# ledger: the busiest level-1 account's general ledger for months 3 to 5 opens with 上月结转 and
+# shows only those months; May's 累计 covers January to May.
+ldb="$root/$(sql "$root/cwSys.mdb" "select dbname from ztGL where mc = '试账'")"
+ly=$(sql "$ldb" "select max(year) from pzGL")
+lcode=$(sql "$ldb" "select substr(kjdm, 1, 4) as k from pzGL where year = $ly and month <= 2 group by k order by count(*) desc limit 1")
+out=$("$cli" --root "$root" --json ledger general --code "$lcode" --year "$ly" --from-month 3 --to-month 5 --set 试账) || fail "ledger general: $out"
+[ "$(jget "$out" 'd[0]["摘要"], d[0]["flag"], sorted({r["月"] for r in d})')" = "('上月结转', 1, [3, 4, 5])" ] || fail "ledger range: $out"
+[ "$(jget "$out" 'round([r for r in d if r["flag"] == 9][-1]["借方"] * 100)')" = \
+  "$(sql "$ldb" "select cast(sum(round(jfje * 100)) as integer) from pzGL where substr(kjdm, 1, 4) = '$lcode' and year = $ly and month <= 5")" ] \
+  || fail "ledger cumulative: $out"
+out=$("$cli" --root "$root" ledger general --code "$lcode" --year "$ly" --totals-only --set 试账) || fail "ledger totals: $out"
+head -1 <<<"$out" | grep -q $'^行号\t年\t月\t日\t凭证号\t附件数\t摘要\t借方\t贷方\t余额\tflag$' || fail "ledger columns: $out"
+if "$cli" --root "$root" ledger journal --code "$lcode" --year "$ly" --set 试账 >/dev/null 2>&1; then fail "journal without --aux"; fi
 echo "1 passed, 0 failed"

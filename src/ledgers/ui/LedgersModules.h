@@ -11,9 +11,9 @@ class QWidget;
 namespace korvel {
 
 // Opens the detail ledger a balance list or account summary row drills down into, modally over
-// parent, on the account set given. Empty: the windows say the ledger is not there yet.
+// parent, on the account set given.
 using LedgerDrillDownHook = std::function<void(const AccountSetContext& set, const LedgerDrillDown& target, QWidget* parent)>;
 
-void RegisterLedgersModules(ModuleRegistry& registry, LedgerDrillDownHook openLedger = {});
+void RegisterLedgersModules(ModuleRegistry& registry);
 
 } // namespace korvel
