@@ -8,7 +8,7 @@ std::vector<LedgerGridColumn> LedgerGridColumns(const LedgerGridOptions& o)
 {
     const bool journal = o.form == LedgerForm::Journal;
     std::vector<LedgerGridColumn> out{
-        {LedgerColumn::RowNo, QStringLiteral("行号"), 28},
+        {LedgerColumn::RowNo, QStringLiteral("行号"), 56},  // six digits: the busiest ledgers run past 100 000 rows
         {LedgerColumn::Year, QStringLiteral("年"), 40},
         {LedgerColumn::Month, QStringLiteral("月"), 30},
         {LedgerColumn::Day, QStringLiteral("日"), o.lockToSummary ? 0 : 30},
