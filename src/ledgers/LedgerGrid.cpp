@@ -40,6 +40,8 @@ std::vector<LedgerGridColumn> LedgerGridColumns(const LedgerGridOptions& o)
     return out;
 }
 
+int DetailLedgerFrozenColumns(bool lockToSummary) { return lockToSummary ? 7 : 1; }
+
 bool IsAmountColumn(LedgerColumn c)
 {
     return c == LedgerColumn::Debit || c == LedgerColumn::Credit || c == LedgerColumn::Balance || c >= LedgerColumn::DebitQty;

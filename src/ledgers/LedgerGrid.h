@@ -40,6 +40,8 @@ struct LedgerGridOptions {
 };
 
 std::vector<LedgerGridColumn> LedgerGridColumns(const LedgerGridOptions& options);
+// The columns kept in place while the detail ledger scrolls sideways: up to 摘要 when locked, else 行号.
+int DetailLedgerFrozenColumns(bool lockToSummary);
 
 // The text row i of the view shows in a column: "行号" the record number, 日/凭证号/附件数 only on
 // voucher lines, amounts only when not 0 and drawn "%12.2n" (extra columns "%14.4n"), 余额 only

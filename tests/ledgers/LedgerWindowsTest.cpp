@@ -1,8 +1,9 @@
 // The ledger windows on a small book: choosing, ranges, totals only, drill-down, the voucher
-// display and export.
+// display, export, the detail ledger's frozen columns and its help.
 #include "LedgerBook.h"
 #include "excel/XlsxReader.h"
 #include "excel/ui/MyToXls.h"
+#include "frame/ui/MyHelp.h"
 #include "ledgers/ui/LedgerGridModel.h"
 #include "ledgers/ui/MyDspMxAndFz.h"
 #include "ledgers/ui/MyDspPz.h"
@@ -16,6 +17,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -162,9 +164,53 @@ TEST(LedgerWindows, DetailLedgerOpensOnAnAuxiliaryAccountAndMonth)
             march = true;
         }
     EXPECT_TRUE(march);
-    w.chkLock->setChecked(true);
-    EXPECT_TRUE(w.grid->isColumnHidden(3));
     EXPECT_TRUE(p->messages.isEmpty());
+}
+
+TEST(LedgerWindows, DetailLedgerLockKeepsTheColumnsUpToTheSummaryInPlace)
+{
+    PromptGuard p;
+    LedgerBook b;
+    TfrmScMxAndFz w(session());
+    w.show();
+    ASSERT_TRUE(w.openOn(QStringLiteral("测试账套"), QStringLiteral("2202"), std::nullopt, 2024, 3));
+    const auto frozenCaptions = [&w] {
+        QStringList shown;
+        auto* frozen = w.grid->findChild<QTableView*>(QStringLiteral("frozenColumns"));
+        for (int c = 0; frozen && c < w.model()->columnCount(); ++c)
+            if (!frozen->isColumnHidden(c))
+                shown << w.model()->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+        return shown;
+    };
+    struct Case {
+        bool lock;
+        QStringList frozen;
+        int dayWidth;  // 0: hidden
+        int fjsWidth;
+    };
+    const Case cases[] = {
+        {true, {QStringLiteral("行号"), QStringLiteral("年"), QStringLiteral("月"), QStringLiteral("凭证号"), QStringLiteral("摘要")}, 0, 0},
+        {false, {QStringLiteral("行号")}, 30, 40},
+    };
+    for (const Case& c : cases) {
+        w.chkLock->setChecked(c.lock);
+        EXPECT_EQ(frozenCaptions(), c.frozen) << c.lock;
+        EXPECT_EQ(w.grid->isColumnHidden(3) ? 0 : w.grid->columnWidth(3), c.dayWidth) << c.lock;
+        EXPECT_EQ(w.grid->isColumnHidden(5) ? 0 : w.grid->columnWidth(5), c.fjsWidth) << c.lock;
+    }
+    EXPECT_TRUE(p->messages.isEmpty());
+}
+
+TEST(LedgerWindows, DetailLedgerHelpShowsItsTopic)
+{
+    PromptGuard p;
+    LedgerBook b;
+    TfrmScMxAndFz w(session());
+    w.show();
+    QString shown;
+    EXPECT_TRUE(onModal<TfrmHelp>([&] { QTest::mouseClick(w.btnHelp, Qt::LeftButton); },
+                                  [&](TfrmHelp& h) { shown = h.memo->toPlainText(); }));
+    EXPECT_TRUE(shown.contains(QStringLiteral("●【打印辅助科目明细账】的操作："))) << shown.toStdString();
 }
 
 TEST(LedgerWindows, JournalListsJournalAccountsByTheirCashAccounts)

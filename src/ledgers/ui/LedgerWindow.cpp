@@ -4,6 +4,7 @@
 #include "foundation/MyCheckInput.h"
 #include "foundation/Prompt.h"
 #include "frame/SelectAccountSet.h"
+#include "ledgers/ui/FrozenColumns.h"
 #include "ledgers/ui/LedgerGridModel.h"
 #include "ledgers/ui/MyDspPz.h"
 #include "widgets/AccountSetPickerUi.h"
@@ -147,11 +148,11 @@ LedgerWindow::LedgerWindow(const Session& session, const QString& title, QWidget
     body->addLayout(right, 1);
     layout->addLayout(body, 1);
 
-    auto* foot = new QHBoxLayout;
+    foot_ = new QHBoxLayout;
     lblNote = new QLabel(this);
-    foot->addWidget(lblNote, 1);
-    AddLedgerButtons(this, foot, btnPrint, btnExport, btnExit);
-    layout->addLayout(foot);
+    foot_->addWidget(lblNote, 1);
+    AddLedgerButtons(this, foot_, btnPrint, btnExport, btnExit);
+    layout->addLayout(foot_);
     resize(1100, 700);
 
     EnterMovesToNextField({cmbZt, edtYear, edtM1, edtM2});
@@ -174,6 +175,12 @@ LedgerWindow::LedgerWindow(const Session& session, const QString& title, QWidget
 LedgerWindow::~LedgerWindow() { CloseQuery(registry_, true); }
 
 void LedgerWindow::addOption(QCheckBox* box) { options_->addWidget(box); }
+
+void LedgerWindow::addButton(QPushButton* button)
+{
+    button->setAutoDefault(false);
+    foot_->insertWidget(foot_->indexOf(btnPrint), button);
+}
 
 void LedgerWindow::chooseAccountSet(int index)
 {
@@ -222,6 +229,8 @@ void LedgerWindow::refill(const LedgerGridOptions& options, bool totalsOnly)
     const std::vector<LedgerGridColumn> columns = LedgerGridColumns(options);
     model_->setLedger(LedgerView(data_, totalsOnly, closingOnTotals_), columns);
     LayoutLedgerGrid(grid, columns);
+    if (frozenColumns() > 0)
+        FreezeColumns(grid, frozenColumns());
     lblNoData->setVisible(data_.rows.empty());
 }
 

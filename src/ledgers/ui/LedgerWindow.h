@@ -63,6 +63,10 @@ protected:
     QVBoxLayout* leftPanel() const { return left_; }
     // The row of check boxes above the grid.
     void addOption(QCheckBox* box);
+    // A button of the window's own, before 预览及打印.
+    void addButton(QPushButton* button);
+    // The columns kept in place while the grid scrolls sideways; 0: none.
+    virtual int frozenColumns() const { return 0; }
 
     // A new account set was chosen (set_ is filled, dbname empty when unusable).
     virtual void accountSetChosen() = 0;
@@ -88,6 +92,7 @@ private:
 
     QVBoxLayout* left_;
     QLayout* options_;
+    QBoxLayout* foot_;
     LedgerGridModel* model_;
     DatasetVar registry_;
     LedgerData data_;

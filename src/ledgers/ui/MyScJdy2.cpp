@@ -2,6 +2,7 @@
 
 #include "foundation/Prompt.h"
 #include "frame/ui/MyHelp.h"
+#include "ledgers/ui/FrozenColumns.h"
 #include "ledgers/ui/MyScJdy2Filter.h"
 #include "ledgers/ui/MyScJdy2Set.h"
 

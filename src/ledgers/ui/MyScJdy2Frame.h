@@ -94,11 +94,6 @@ struct QueryWindowParts {
 QueryWindowParts BuildQueryWindow(QDialog* window, const Session& s, const QString& title, const QStringList& heads,
                                   const QString& gridHint);
 
-// Keeps the first `count` columns of the grid in place while it scrolls sideways: a second view over
-// the same model and selection laid over the grid's left edge. Called again after the columns'
-// widths or visibility change.
-void FreezeColumns(QTableView* grid, int count);
-
 inline const QString kNoDataNotice = QStringLiteral("没有显示数据！注意：输入正确的年、月后，还须再点击账套！");
 
 } // namespace korvel

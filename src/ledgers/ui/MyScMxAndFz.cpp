@@ -2,6 +2,7 @@
 
 #include "database/MyDBUtils.h"
 #include "foundation/Prompt.h"
+#include "frame/ui/MyHelp.h"
 #include "ledgers/DetailLedger.h"
 #include "ledgers/ui/LedgerGridModel.h"
 #include "widgets/EnterMovesToNextField.h"
@@ -13,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTableView>
@@ -23,6 +25,8 @@
 namespace korvel {
 
 namespace {
+
+constexpr int kDetailLedgerHelpTopic = 9;
 
 QButtonGroup* scopeRadios(QWidget* owner, QVBoxLayout* into, QRadioButton*& all, QRadioButton*& ever, QRadioButton*& year)
 {
@@ -73,6 +77,8 @@ TfrmScMxAndFz::TfrmScMxAndFz(const Session& session, QWidget* parent)
     for (QCheckBox* b : {chkTotalsOnly, chkExtras, chkLock})
         addOption(b);
     lblNote->setText(QStringLiteral("打勾的科目用于打印，不会更新显示；不打勾而高亮的科目才显示"));
+    btnHelp = new QPushButton(QStringLiteral("操作说明"), this);
+    addButton(btnHelp);
 
     connect(scope_, &QButtonGroup::idClicked, this, &TfrmScMxAndFz::fillAccounts);
     connect(edtFilter, &QLineEdit::textChanged, this, &TfrmScMxAndFz::fillAccounts);
@@ -85,6 +91,7 @@ TfrmScMxAndFz::TfrmScMxAndFz(const Session& session, QWidget* parent)
     EnterMovesToNextField({rbAll, rbEver, rbThisYear, rbFzAll, rbFzEver, rbFzThisYear, chkTotalsOnly, chkExtras, chkLock});
     for (QCheckBox* b : {chkTotalsOnly, chkExtras, chkLock})
         connect(b, &QCheckBox::toggled, this, &TfrmScMxAndFz::optionsChanged);
+    connect(btnHelp, &QPushButton::clicked, this, [] { ShowHelp(kDetailLedgerHelpTopic); });
     cmbZt->setFocus();
 }
 
@@ -271,6 +278,8 @@ bool TfrmScMxAndFz::showRolledUp(const QString& code)
     lblDirection->setText(account_->fx == 0 ? QStringLiteral("余额方向：借方") : QStringLiteral("余额方向：贷方"));
     return showLedger(LedgerSource::General, request(account_->dm, std::nullopt), options(), true, chkTotalsOnly->isChecked());
 }
+
+int TfrmScMxAndFz::frozenColumns() const { return DetailLedgerFrozenColumns(chkLock->isChecked()); }
 
 QString TfrmScMxAndFz::exportSubject() const
 {

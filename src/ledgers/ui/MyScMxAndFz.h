@@ -42,10 +42,12 @@ public:
     QCheckBox* chkTotalsOnly;
     QCheckBox* chkExtras;  // 显示数量或外币信息
     QCheckBox* chkLock;    // 锁定至摘要列
+    QPushButton* btnHelp;
 
 protected:
     void accountSetChosen() override;
     QString exportSubject() const override;
+    int frozenColumns() const override;
 
 private:
     LedgerGridOptions options() const;
