@@ -59,7 +59,9 @@ TEST(BalanceWindow, LoadsOnAClickTotalsFiltersDrillsDownAndExports)
     EXPECT_TRUE(w.parts.lblNoData->isVisible());
     EXPECT_TRUE(w.parts.lblTotals->text().isEmpty());
     w.edtMonth->setValue(3);
-    w.chooseAccountSet(0);
+    // Enter on the set loads it as a click does.
+    w.parts.lstZt->setCurrentRow(0);
+    QTest::keyClick(w.parts.lstZt, Qt::Key_Return);
 
     // The filter: the ticked accounts' rows only, the items keeping their codes.
     QTimer::singleShot(0, &w, [] {
@@ -99,7 +101,9 @@ TEST(BalanceWindow, LoadsOnAClickTotalsFiltersDrillsDownAndExports)
     EXPECT_EQ(frozenColumns(), 1);
     w.chkLock->setChecked(true);
     EXPECT_EQ(frozenColumns(), 4);
-    w.doubleClickCell(second, BlAux);
+    // Enter on the current cell drills down as a double-click does.
+    w.parts.grid->setCurrentIndex(w.parts.grid->model()->index(second, BlAux));
+    QTest::keyClick(w.parts.grid, Qt::Key_Return);
     ASSERT_TRUE(opened);
     EXPECT_EQ(opened->code, QStringLiteral("1122"));
     EXPECT_EQ(opened->auxId, book.unitA2);

@@ -11,6 +11,7 @@
 #include "widgets/EnterMovesToNextField.h"
 #include "widgets/GridHelpers.h"
 #include "widgets/WindowHeading.h"
+#include "widgets/EnterActivates.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -161,6 +162,7 @@ LedgerWindow::LedgerWindow(const Session& session, const QString& title, QWidget
         connect(field, &QSpinBox::valueChanged, this, &LedgerWindow::periodChanged);
     connect(edtM2, &QSpinBox::editingFinished, this, &LedgerWindow::checkEndMonth);
     connect(grid, &QTableView::doubleClicked, this, [this](const QModelIndex& i) { openVoucherAt(i.row()); });
+    EnterActivates(grid, [this](const QModelIndex& i) { openVoucherAt(i.row()); });
     connect(btnPrint, &QPushButton::clicked, this, &LedgerWindow::print);
     connect(btnExport, &QPushButton::clicked, this, &LedgerWindow::exportGrid);
     connect(btnExit, &QPushButton::clicked, this, &QDialog::reject);

@@ -6,6 +6,7 @@
 #include "ledgers/ui/LedgerGridModel.h"
 #include "ledgers/ui/LedgerWindow.h"
 #include "widgets/WindowHeading.h"
+#include "widgets/EnterActivates.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -55,8 +56,9 @@ TfrmDspMxAndFz::TfrmDspMxAndFz(const Session& session, const AccountSetContext& 
     layout->addLayout(foot);
     resize(1000, 640);
     connect(chkTotalsOnly, &QCheckBox::toggled, this, &TfrmDspMxAndFz::refill);
-    connect(grid, &QTableView::doubleClicked, this,
-            [this](const QModelIndex& i) { OpenVoucherOfRow(session_, set_, model_->view(), i.row(), this); });
+    const auto openVoucher = [this](const QModelIndex& i) { OpenVoucherOfRow(session_, set_, model_->view(), i.row(), this); };
+    connect(grid, &QTableView::doubleClicked, this, openVoucher);
+    EnterActivates(grid, openVoucher);
     connect(btnPrint, &QPushButton::clicked, this, [this] { session_.prompt.message(kPrintNotYet); });
     connect(btnExport, &QPushButton::clicked, this, &TfrmDspMxAndFz::exportGrid);
     connect(btnExit, &QPushButton::clicked, this, &QDialog::reject);

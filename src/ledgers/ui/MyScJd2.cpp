@@ -3,6 +3,7 @@
 #include "foundation/Prompt.h"
 #include "ledgers/AccountSummaryWorkbook.h"
 #include "ledgers/BalanceWorkbook.h"
+#include "widgets/EnterActivates.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -48,6 +49,8 @@ TfrmScJd2::TfrmScJd2(const Session& session, LedgerDrillDownHook openLedger, QWi
     connect(parts.chkQuantities, &QCheckBox::toggled, this, &TfrmScJd2::layoutColumns);
     connect(parts.grid, &QTableView::clicked, this, [this](const QModelIndex& i) { clickCell(i.column()); });
     connect(parts.grid, &QTableView::doubleClicked, this, [this](const QModelIndex& i) { doubleClickCell(i.row(), i.column()); });
+    EnterActivates(parts.lstZt, [this](const QModelIndex& i) { chooseAccountSet(i.row()); });
+    EnterActivates(parts.grid, [this](const QModelIndex& i) { doubleClickCell(i.row(), i.column()); });
     connect(parts.btnPreview, &QPushButton::clicked, this, [this] { previewOrExport(false); });
     connect(parts.btnExport, &QPushButton::clicked, this, [this] { previewOrExport(true); });
 

@@ -5,6 +5,7 @@
 #include "ledgers/ui/FrozenColumns.h"
 #include "ledgers/ui/MyScJdy2Filter.h"
 #include "ledgers/ui/MyScJdy2Set.h"
+#include "widgets/EnterActivates.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -58,6 +59,8 @@ TfrmScJdy2::TfrmScJdy2(const Session& session, LedgerDrillDownHook openLedger, Q
     connect(chkLock, &QCheckBox::toggled, this, &TfrmScJdy2::layoutColumns);
     connect(parts.grid, &QTableView::clicked, this, [this](const QModelIndex& i) { clickCell(i.column()); });
     connect(parts.grid, &QTableView::doubleClicked, this, [this](const QModelIndex& i) { doubleClickCell(i.row(), i.column()); });
+    EnterActivates(parts.lstZt, [this](const QModelIndex& i) { chooseAccountSet(i.row()); });
+    EnterActivates(parts.grid, [this](const QModelIndex& i) { doubleClickCell(i.row(), i.column()); });
     connect(btnFilter, &QPushButton::clicked, this, &TfrmScJdy2::filterAccounts);
     connect(btnHelp, &QPushButton::clicked, this, [] { ShowHelp(8); });
     connect(parts.btnPreview, &QPushButton::clicked, this, [this] { previewOrExport(false); });
