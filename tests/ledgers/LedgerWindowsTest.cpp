@@ -154,7 +154,9 @@ TEST(LedgerWindows, DetailLedgerOpensOnAnAuxiliaryAccountAndMonth)
     EXPECT_EQ(w.lstFz->count(), 2);
     EXPECT_EQ(w.lblFzCount->text(), QStringLiteral("共 2 个满足条件的辅助科目"));
     // The account's own ledger: a credit account with a debit balance in March is negative.
-    w.showAccount(itemWithData(w.lstKm, QStringLiteral("2202")));
+    // Enter on an account shows its ledger as a click does.
+    w.lstKm->setCurrentItem(itemWithData(w.lstKm, QStringLiteral("2202")));
+    QTest::keyClick(w.lstKm, Qt::Key_Return);
     EXPECT_EQ(w.lblDirection->text(), QStringLiteral("余额方向：贷方"));
     w.chkTotalsOnly->setChecked(true);
     bool march = false;

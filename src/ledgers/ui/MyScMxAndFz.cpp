@@ -6,6 +6,7 @@
 #include "ledgers/DetailLedger.h"
 #include "ledgers/ui/LedgerGridModel.h"
 #include "widgets/EnterMovesToNextField.h"
+#include "widgets/EnterActivates.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -84,10 +85,11 @@ TfrmScMxAndFz::TfrmScMxAndFz(const Session& session, QWidget* parent)
     connect(edtFilter, &QLineEdit::textChanged, this, &TfrmScMxAndFz::fillAccounts);
     connect(fzScope_, &QButtonGroup::idClicked, this, &TfrmScMxAndFz::fillAuxAccounts);
     connect(edtFzFilter, &QLineEdit::textChanged, this, &TfrmScMxAndFz::fillAuxAccounts);
-    for (auto signal : {&QListWidget::itemClicked, &QListWidget::itemActivated}) {
-        connect(lstKm, signal, this, &TfrmScMxAndFz::showAccount);
-        connect(lstFz, signal, this, &TfrmScMxAndFz::showAuxAccount);
-    }
+    connect(lstKm, &QListWidget::itemClicked, this, &TfrmScMxAndFz::showAccount);
+    connect(lstFz, &QListWidget::itemClicked, this, &TfrmScMxAndFz::showAuxAccount);
+    // Enter only: a double-click has already loaded the item by its first click.
+    EnterActivates(lstKm, [this](const QModelIndex& i) { showAccount(lstKm->item(i.row())); });
+    EnterActivates(lstFz, [this](const QModelIndex& i) { showAuxAccount(lstFz->item(i.row())); });
     EnterMovesToNextField({rbAll, rbEver, rbThisYear, rbFzAll, rbFzEver, rbFzThisYear, chkTotalsOnly, chkExtras, chkLock});
     for (QCheckBox* b : {chkTotalsOnly, chkExtras, chkLock})
         connect(b, &QCheckBox::toggled, this, &TfrmScMxAndFz::optionsChanged);

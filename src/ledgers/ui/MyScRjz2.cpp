@@ -2,6 +2,7 @@
 
 #include "database/MyDBUtils.h"
 #include "foundation/Prompt.h"
+#include "widgets/EnterActivates.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -28,10 +29,11 @@ TfrmScRjz2::TfrmScRjz2(const Session& session, QWidget* parent)
     chkForeign->hide();
     addOption(chkForeign);
     lblNote->setText(QStringLiteral("更改时间后，须点击科目才生效；打勾的科目用于打印，不会更新显示；不打勾而高亮的科目才显示"));
-    for (auto signal : {&QListWidget::itemClicked, &QListWidget::itemActivated}) {
-        connect(lstKm, signal, this, &TfrmScRjz2::chooseAccount);
-        connect(lstHt, signal, this, &TfrmScRjz2::showCashAccount);
-    }
+    connect(lstKm, &QListWidget::itemClicked, this, &TfrmScRjz2::chooseAccount);
+    connect(lstHt, &QListWidget::itemClicked, this, &TfrmScRjz2::showCashAccount);
+    // Enter only: a double-click has already loaded the item by its first click.
+    EnterActivates(lstKm, [this](const QModelIndex& i) { chooseAccount(lstKm->item(i.row())); });
+    EnterActivates(lstHt, [this](const QModelIndex& i) { showCashAccount(lstHt->item(i.row())); });
     connect(chkForeign, &QCheckBox::toggled, this, [this] { refill(options(), false); });
     cmbZt->setFocus();
 }

@@ -3,6 +3,7 @@
 #include "database/MyDBUtils.h"
 #include "foundation/Prompt.h"
 #include "widgets/EnterMovesToNextField.h"
+#include "widgets/EnterActivates.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -56,7 +57,7 @@ TfrmScZz2::TfrmScZz2(const Session& session, QWidget* parent)
     connect(edtFilter, &QLineEdit::returnPressed, btnFilter, qOverload<>(&QWidget::setFocus));
     connect(btnFilter, &QPushButton::clicked, this, &TfrmScZz2::fillAccounts);
     connect(lstKm, &QListWidget::itemClicked, this, &TfrmScZz2::showAccount);
-    connect(lstKm, &QListWidget::itemActivated, this, &TfrmScZz2::showAccount);
+    EnterActivates(lstKm, [this](const QModelIndex& i) { showAccount(lstKm->item(i.row())); });
     EnterMovesToNextField({rbAll, rbEver, rbThisYear, chkTotalsOnly});
     connect(chkTotalsOnly, &QCheckBox::toggled, this, [this](bool on) { refill(options(), on); });
     cmbZt->setFocus();
