@@ -114,46 +114,41 @@ int change(const Invocation& inv, const QString& what, QStringList args)
         return 1;
     ConsolePrompt answerYes(true);
     const Session s{inv.s.app, yes ? static_cast<Prompt&>(answerYes) : inv.s.prompt};
-    try {
-        qint64 id = 0;
-        AuxAccountFields f;
-        f.entry = entry;
-        if (!adding) {
-            id = opts.contains(QStringLiteral("--id")) ? opts.value(QStringLiteral("--id")).toLongLong()
-                                                       : FindAuxAccount(file, entry, opts.value(QStringLiteral("--name")));
-            if (id <= 0 || !ReadAuxAccount(file, id, f)) {
-                printError(QStringLiteral("no such auxiliary account"));
-                return 1;
-            }
-        }
-        if (what == QLatin1String("delete")) {
-            if (!DeleteAuxAccount(s, file, id))
-                return 1;
-            inv.out.fields({{QStringLiteral("deleted"), id}});
-            return 0;
-        }
-        if (adding)
-            f.mc = opts.value(QStringLiteral("--name"));
-        else if (opts.contains(QStringLiteral("--new-name")))
-            f.mc = opts.value(QStringLiteral("--new-name"));
-        else if (opts.contains(QStringLiteral("--id")) && opts.contains(QStringLiteral("--name")))
-            f.mc = opts.value(QStringLiteral("--name"));
-        for (const auto& [option, member] : kFieldOptions)
-            if (opts.contains(option))
-                f.*member = opts.value(option);
-        if (opts.contains(QStringLiteral("--currency"))) {
-            f.foreign = !opts.value(QStringLiteral("--currency")).trimmed().isEmpty();
-            f.wbMC = opts.value(QStringLiteral("--currency"));
-        }
-        qint64 saved = 0;
-        if (!SaveAuxAccount(s, file, id, f, &saved))
+    qint64 id = 0;
+    AuxAccountFields f;
+    f.entry = entry;
+    if (!adding) {
+        id = opts.contains(QStringLiteral("--id")) ? opts.value(QStringLiteral("--id")).toLongLong()
+                                                   : FindAuxAccount(file, entry, opts.value(QStringLiteral("--name")));
+        if (id <= 0 || !ReadAuxAccount(file, id, f)) {
+            printError(QStringLiteral("no such auxiliary account"));
             return 1;
-        inv.out.fields({{QStringLiteral("id"), saved}, {QStringLiteral("mc"), f.mc.trimmed()}, {QStringLiteral("kind"), AuxEntryName(f.entry)}});
-        return 0;
-    } catch (const DbError& e) {
-        printError(QString::fromUtf8(e.what()));
-        return 1;
+        }
     }
+    if (what == QLatin1String("delete")) {
+        if (!DeleteAuxAccount(s, file, id))
+            return 1;
+        inv.out.fields({{QStringLiteral("deleted"), id}});
+        return 0;
+    }
+    if (adding)
+        f.mc = opts.value(QStringLiteral("--name"));
+    else if (opts.contains(QStringLiteral("--new-name")))
+        f.mc = opts.value(QStringLiteral("--new-name"));
+    else if (opts.contains(QStringLiteral("--id")) && opts.contains(QStringLiteral("--name")))
+        f.mc = opts.value(QStringLiteral("--name"));
+    for (const auto& [option, member] : kFieldOptions)
+        if (opts.contains(option))
+            f.*member = opts.value(option);
+    if (opts.contains(QStringLiteral("--currency"))) {
+        f.foreign = !opts.value(QStringLiteral("--currency")).trimmed().isEmpty();
+        f.wbMC = opts.value(QStringLiteral("--currency"));
+    }
+    qint64 saved = 0;
+    if (!SaveAuxAccount(s, file, id, f, &saved))
+        return 1;
+    inv.out.fields({{QStringLiteral("id"), saved}, {QStringLiteral("mc"), f.mc.trimmed()}, {QStringLiteral("kind"), AuxEntryName(f.entry)}});
+    return 0;
 }
 
 int dedicate(const Invocation& inv, QStringList args)

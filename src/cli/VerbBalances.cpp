@@ -2,7 +2,6 @@
 // as their windows show them.
 #include "cli/Verbs.h"
 
-#include "database/Database.h"
 #include "ledgers/AccountSummary.h"
 #include "ledgers/BalanceList.h"
 
@@ -175,15 +174,10 @@ int verbBalances(const Invocation& inv)
 {
     QStringList args = inv.args;
     const QString action = args.isEmpty() ? QString() : args.takeFirst();
-    try {
-        if (action == QLatin1String("list"))
-            return list(inv, args);
-        if (action == QLatin1String("summary"))
-            return summary(inv, args);
-    } catch (const DbError& e) {
-        printError(QString::fromUtf8(e.what()));
-        return 1;
-    }
+    if (action == QLatin1String("list"))
+        return list(inv, args);
+    if (action == QLatin1String("summary"))
+        return summary(inv, args);
     printError(kUsage);
     return 1;
 }

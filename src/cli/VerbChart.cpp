@@ -174,14 +174,10 @@ int verbChart(const Invocation& inv)
     } else {
         ChartAccount old, edited;
         if (modify) {
-            std::optional<ChartAccount> stored;
-            try {
-                Connection c(file);
-                stored = ReadAccount(c, code);
-            } catch (const DbError& e) {
-                printError(QString::fromUtf8(e.what()));
-                return 1;
-            }
+            const std::optional<ChartAccount> stored = [&file, &code] {
+                Connection c(file);  // closed before the change opens its own
+                return ReadAccount(c, code);
+            }();
             if (!stored) {
                 printError(QStringLiteral("no account with the code ") + code);
                 return 1;

@@ -55,41 +55,36 @@ int verbEval(const Invocation& inv)
     AccountSetContext set;
     if (!takeAccountSet(inv.s, args, set))
         return 1;
-    try {
-        const Connection books(set.dbname);
-        ReportContext context;
-        context.database = set.dbname;
-        context.dwmc = set.dwmc, context.dwzg = set.dwzg, context.dwkj = set.dwkj;
-        context.year = year, context.month = month;
-        context.m1 = m1, context.m2 = m2 ? m2 : month;
-        context.beginYear = set.beginYear, context.beginMonth = set.beginMonth;
-        context.monetaryCodes = ReadMonetaryCodes(books);
-        ReportFunctions functions(books, context);
-        const ReportFunctionCaller caller = functions.caller();
-        const SequenceSource source{&books, year};
+    const Connection books(set.dbname);
+    ReportContext context;
+    context.database = set.dbname;
+    context.dwmc = set.dwmc, context.dwzg = set.dwzg, context.dwkj = set.dwkj;
+    context.year = year, context.month = month;
+    context.m1 = m1, context.m2 = m2 ? m2 : month;
+    context.beginYear = set.beginYear, context.beginMonth = set.beginMonth;
+    context.monetaryCodes = ReadMonetaryCodes(books);
+    ReportFunctions functions(books, context);
+    const ReportFunctionCaller caller = functions.caller();
+    const SequenceSource source{&books, year};
 
-        std::vector<QVariantList> rows;
-        for (const QString& typed : left) {
-            QString formula = typed.trimmed();
-            if (formula.startsWith(QLatin1Char('?')) || formula.startsWith(QChar(0xFF1F)))
-                formula.remove(0, 1);
-            const QList<SequenceKind> kinds = SequenceKindsOf(formula);
-            if (kinds.isEmpty()) {
-                const FormulaValue v = EvaluateFormula(caller, formula);
-                rows.push_back({typed, QStringLiteral("single"), v.value, v.error});
-                continue;
-            }
-            for (const SequenceKind k : kinds) {
-                const SequenceValues v = EvaluateSequence(caller, source, k, formula, 3000);
-                rows.push_back({typed, kindName(k), inv.out.json ? QVariant(v.rows) : QVariant(v.rows.join(QLatin1Char('|'))), v.error});
-            }
+    std::vector<QVariantList> rows;
+    for (const QString& typed : left) {
+        QString formula = typed.trimmed();
+        if (formula.startsWith(QLatin1Char('?')) || formula.startsWith(QChar(0xFF1F)))
+            formula.remove(0, 1);
+        const QList<SequenceKind> kinds = SequenceKindsOf(formula);
+        if (kinds.isEmpty()) {
+            const FormulaValue v = EvaluateFormula(caller, formula);
+            rows.push_back({typed, QStringLiteral("single"), v.value, v.error});
+            continue;
         }
-        inv.out.table({QStringLiteral("formula"), QStringLiteral("kind"), QStringLiteral("value"), QStringLiteral("error")}, rows);
-        return 0;
-    } catch (const DbError& e) {
-        printError(QString::fromUtf8(e.what()));
-        return 1;
+        for (const SequenceKind k : kinds) {
+            const SequenceValues v = EvaluateSequence(caller, source, k, formula, 3000);
+            rows.push_back({typed, kindName(k), inv.out.json ? QVariant(v.rows) : QVariant(v.rows.join(QLatin1Char('|'))), v.error});
+        }
     }
+    inv.out.table({QStringLiteral("formula"), QStringLiteral("kind"), QStringLiteral("value"), QStringLiteral("error")}, rows);
+    return 0;
 }
 
 } // namespace korvel::cli

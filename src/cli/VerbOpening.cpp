@@ -3,7 +3,6 @@
 
 #include "basics/OpeningEntry.h"
 #include "basics/OpeningList.h"
-#include "database/Database.h"
 #include "foundation/MyCheckInput.h"
 #include "foundation/Prompt.h"
 
@@ -95,42 +94,37 @@ int setFigures(const Invocation& inv, QStringList args)
         eight[january ? i * 4 : i] = figures[i];
     if (!logInForChange(inv.s, user, 30, 39))
         return 1;
-    try {
-        OpeningBook book(set);
-        const OpeningAccount* account = nullptr;
-        for (const OpeningAccount& a : book.accounts())
-            if (a.code == code)
-                account = &a;
-        if (!account) {
-            printError(QStringLiteral("no last-level account and no opening row with code ") + code);
-            return 1;
-        }
-        const std::vector<OpeningAux> auxList = book.auxFor(*account);
-        const OpeningAux* aux = nullptr;
-        for (const OpeningAux& x : auxList)
-            if (x.id == auxId)
-                aux = &x;
-        if (auxId != 0 && !aux) {
-            printError(QStringLiteral("auxiliary account %1 is not one of account %2").arg(auxId).arg(code));
-            return 1;
-        }
-        const OpeningFigures f = OpeningFiguresFromTexts(eight);
-        const QString action = OpeningDataCode(f) == 0 ? QStringLiteral("delete") : QStringLiteral("set");
-        CollectingPrompt prompt;
-        QStringList lines;
-        const bool ok = SaveOpeningEntry(Session{inv.s.app, prompt}, book, account, auxList, aux, f, &lines);
-        const int rule = lines.isEmpty() ? 0
-                                         : ValidateOpeningEntry(account, auxList, aux, f, book.januaryStart(), OpeningMode::Save, nullptr);
-        QString message = prompt.said.join(QLatin1Char('\n'));
-        if (!lines.isEmpty())
-            message += QLatin1Char('\n') + lines.join(QLatin1Char('\n'));
-        inv.out.fields({{QStringLiteral("ok"), ok}, {QStringLiteral("action"), action}, {QStringLiteral("rule"), rule},
-                        {QStringLiteral("message"), message}});
-        return ok ? 0 : 1;
-    } catch (const DbError& e) {
-        printError(QString::fromUtf8(e.what()));
+    OpeningBook book(set);
+    const OpeningAccount* account = nullptr;
+    for (const OpeningAccount& a : book.accounts())
+        if (a.code == code)
+            account = &a;
+    if (!account) {
+        printError(QStringLiteral("no last-level account and no opening row with code ") + code);
         return 1;
     }
+    const std::vector<OpeningAux> auxList = book.auxFor(*account);
+    const OpeningAux* aux = nullptr;
+    for (const OpeningAux& x : auxList)
+        if (x.id == auxId)
+            aux = &x;
+    if (auxId != 0 && !aux) {
+        printError(QStringLiteral("auxiliary account %1 is not one of account %2").arg(auxId).arg(code));
+        return 1;
+    }
+    const OpeningFigures f = OpeningFiguresFromTexts(eight);
+    const QString action = OpeningDataCode(f) == 0 ? QStringLiteral("delete") : QStringLiteral("set");
+    CollectingPrompt prompt;
+    QStringList lines;
+    const bool ok = SaveOpeningEntry(Session{inv.s.app, prompt}, book, account, auxList, aux, f, &lines);
+    const int rule = lines.isEmpty() ? 0
+                                     : ValidateOpeningEntry(account, auxList, aux, f, book.januaryStart(), OpeningMode::Save, nullptr);
+    QString message = prompt.said.join(QLatin1Char('\n'));
+    if (!lines.isEmpty())
+        message += QLatin1Char('\n') + lines.join(QLatin1Char('\n'));
+    inv.out.fields({{QStringLiteral("ok"), ok}, {QStringLiteral("action"), action}, {QStringLiteral("rule"), rule},
+                    {QStringLiteral("message"), message}});
+    return ok ? 0 : 1;
 }
 
 int check(const Invocation& inv, QStringList args)
@@ -148,27 +142,22 @@ int check(const Invocation& inv, QStringList args)
         return 1;
     if (!user.isEmpty() && !logInForChange(inv.s, user, 30, 39))
         return 1;
-    try {
-        const OpeningCheck c = RunOpeningCheck(set.dbname, set.beginYear, !user.isEmpty());
-        QList<QPair<QString, QVariant>> out{{QStringLiteral("passed"), c.passed}, {QStringLiteral("repaired"), c.repaired}};
-        const bool totalsShown = c.message.startsWith(QStringLiteral("一、"));
-        if (totalsShown) {
-            const char* names[8] = {"debit_opening", "debit_accumulated_debit", "debit_accumulated_credit", "debit_month_opening",
-                                    "credit_opening", "credit_accumulated_debit", "credit_accumulated_credit",
-                                    "credit_month_opening"};
-            for (int i = 0; i < 8; ++i)
-                out.append({QString::fromLatin1(names[i]), c.totals[i]});
-            out.append({QStringLiteral("balanced"), c.passed});
-        } else {
-            out.append({QStringLiteral("failure"), displayText(c.message)});
-            out.append({QStringLiteral("invalid"), c.invalid});
-        }
-        inv.out.fields(out);
-        return c.passed ? 0 : 1;
-    } catch (const DbError& e) {
-        printError(QString::fromUtf8(e.what()));
-        return 1;
+    const OpeningCheck c = RunOpeningCheck(set.dbname, set.beginYear, !user.isEmpty());
+    QList<QPair<QString, QVariant>> out{{QStringLiteral("passed"), c.passed}, {QStringLiteral("repaired"), c.repaired}};
+    const bool totalsShown = c.message.startsWith(QStringLiteral("一、"));
+    if (totalsShown) {
+        const char* names[8] = {"debit_opening", "debit_accumulated_debit", "debit_accumulated_credit", "debit_month_opening",
+                                "credit_opening", "credit_accumulated_debit", "credit_accumulated_credit",
+                                "credit_month_opening"};
+        for (int i = 0; i < 8; ++i)
+            out.append({QString::fromLatin1(names[i]), c.totals[i]});
+        out.append({QStringLiteral("balanced"), c.passed});
+    } else {
+        out.append({QStringLiteral("failure"), displayText(c.message)});
+        out.append({QStringLiteral("invalid"), c.invalid});
     }
+    inv.out.fields(out);
+    return c.passed ? 0 : 1;
 }
 
 } // namespace
@@ -177,17 +166,12 @@ int verbOpening(const Invocation& inv)
 {
     QStringList args = inv.args;
     const QString action = args.isEmpty() ? QString() : args.takeFirst();
-    try {
-        if (action == QLatin1String("list"))
-            return list(inv, args);
-        if (action == QLatin1String("set"))
-            return setFigures(inv, args);
-        if (action == QLatin1String("check"))
-            return check(inv, args);
-    } catch (const DbError& e) {
-        printError(QString::fromUtf8(e.what()));
-        return 1;
-    }
+    if (action == QLatin1String("list"))
+        return list(inv, args);
+    if (action == QLatin1String("set"))
+        return setFigures(inv, args);
+    if (action == QLatin1String("check"))
+        return check(inv, args);
     printError(kUsage);
     return 1;
 }

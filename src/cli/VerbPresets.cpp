@@ -25,18 +25,13 @@ int verbPresets(const Invocation& inv)
                                  QStringLiteral("bbXls"), QStringLiteral("accounts"), QStringLiteral("aux_accounts"),
                                  QStringLiteral("definitions"), QStringLiteral("discontinued")};
     std::vector<QVariantList> rows;
-    try {
-        const Connection frm(inv.s.app.templateDb());
-        const auto count = [&frm](const char* table, int zdbh) {
-            return frm.scalar(QStringLiteral("select count(*) from %1 where zdbh = ?1").arg(QLatin1String(table)), {zdbh});
-        };
-        for (const Preset& p : *presets)
-            rows.push_back({p.zdbh, p.mc, p.kjgs, p.bbXls, count("kjkmGL0", p.zdbh), count("fzkmGL0", p.zdbh),
-                            count("pzAutoMcGL2_0", p.zdbh), p.discontinued()});
-    } catch (const DbError& e) {
-        printError(QString::fromUtf8(e.what()));
-        return 1;
-    }
+    const Connection frm(inv.s.app.templateDb());
+    const auto count = [&frm](const char* table, int zdbh) {
+        return frm.scalar(QStringLiteral("select count(*) from %1 where zdbh = ?1").arg(QLatin1String(table)), {zdbh});
+    };
+    for (const Preset& p : *presets)
+        rows.push_back({p.zdbh, p.mc, p.kjgs, p.bbXls, count("kjkmGL0", p.zdbh), count("fzkmGL0", p.zdbh),
+                        count("pzAutoMcGL2_0", p.zdbh), p.discontinued()});
     inv.out.table(columns, rows);
     return 0;
 }

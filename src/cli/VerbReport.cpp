@@ -36,37 +36,32 @@ int generate(const Invocation& inv, QStringList args)
     AccountSetContext set;
     if (!takeAccountSet(inv.s, args, set))
         return 1;
-    try {
-        const Connection books(set.dbname);
-        ReportContext context;
-        context.database = set.dbname;
-        context.dwmc = set.dwmc, context.dwzg = set.dwzg, context.dwkj = set.dwkj;
-        context.year = year, context.month = month;
-        context.m1 = 1, context.m2 = month;
-        context.beginYear = set.beginYear, context.beginMonth = set.beginMonth;
-        context.monetaryCodes = ReadMonetaryCodes(books);
-        const ReportGeneration r = GenerateMonthReport(books, context, set.id, inv.s.app.dataRoot, inv.s.app.reportRoot);
-        for (const QString& line : r.log)
-            printError(line);
-        if (!r.written) {
-            printError(r.error);
-            return 1;
-        }
-        QVariantList sheets;
-        QStringList text;
-        for (const SheetFormulaCells& sheet : r.sheets) {
-            sheets << QVariantMap{{QStringLiteral("name"), sheet.name},
-                                  {QStringLiteral("formulaCells"), sheet.formulas},
-                                  {QStringLiteral("errorCells"), sheet.errors}};
-            text << QStringLiteral("%1 (%2 formula cells, %3 errors)").arg(sheet.name).arg(sheet.formulas).arg(sheet.errors);
-        }
-        inv.out.fields({{QStringLiteral("output"), r.output},
-                        {QStringLiteral("sheets"), inv.out.json ? QVariant(sheets) : QVariant(text)}});
-        return 0;
-    } catch (const DbError& e) {
-        printError(QString::fromUtf8(e.what()));
+    const Connection books(set.dbname);
+    ReportContext context;
+    context.database = set.dbname;
+    context.dwmc = set.dwmc, context.dwzg = set.dwzg, context.dwkj = set.dwkj;
+    context.year = year, context.month = month;
+    context.m1 = 1, context.m2 = month;
+    context.beginYear = set.beginYear, context.beginMonth = set.beginMonth;
+    context.monetaryCodes = ReadMonetaryCodes(books);
+    const ReportGeneration r = GenerateMonthReport(books, context, set.id, inv.s.app.dataRoot, inv.s.app.reportRoot);
+    for (const QString& line : r.log)
+        printError(line);
+    if (!r.written) {
+        printError(r.error);
         return 1;
     }
+    QVariantList sheets;
+    QStringList text;
+    for (const SheetFormulaCells& sheet : r.sheets) {
+        sheets << QVariantMap{{QStringLiteral("name"), sheet.name},
+                              {QStringLiteral("formulaCells"), sheet.formulas},
+                              {QStringLiteral("errorCells"), sheet.errors}};
+        text << QStringLiteral("%1 (%2 formula cells, %3 errors)").arg(sheet.name).arg(sheet.formulas).arg(sheet.errors);
+    }
+    inv.out.fields({{QStringLiteral("output"), r.output},
+                    {QStringLiteral("sheets"), inv.out.json ? QVariant(sheets) : QVariant(text)}});
+    return 0;
 }
 
 int lint(const Invocation& inv, QStringList args)
@@ -85,28 +80,23 @@ int lint(const Invocation& inv, QStringList args)
     AccountSetContext set;
     if (!takeAccountSet(inv.s, args, set))
         return 1;
-    try {
-        QSet<QString> codes;
-        const Connection books(set.dbname);
-        Statement st(books, QStringLiteral("select dm from kjkmGL"));
-        while (st.step())
-            codes.insert(st.value(0).toString());
-        QString error;
-        const QList<LintFinding> findings = LintReportDefinition(QFileInfo(file).absoluteFilePath(), codes, &error);
-        if (!error.isEmpty()) {
-            printError(error);
-            return 1;
-        }
-        std::vector<QVariantList> rows;
-        for (const LintFinding& f : findings)
-            rows.push_back({f.sheet, f.cell, f.formula, f.problem});
-        inv.out.table({QStringLiteral("sheet"), QStringLiteral("cell"), QStringLiteral("formula"), QStringLiteral("problem")},
-                      rows);
-        return findings.isEmpty() ? 0 : 1;
-    } catch (const DbError& e) {
-        printError(QString::fromUtf8(e.what()));
+    QSet<QString> codes;
+    const Connection books(set.dbname);
+    Statement st(books, QStringLiteral("select dm from kjkmGL"));
+    while (st.step())
+        codes.insert(st.value(0).toString());
+    QString error;
+    const QList<LintFinding> findings = LintReportDefinition(QFileInfo(file).absoluteFilePath(), codes, &error);
+    if (!error.isEmpty()) {
+        printError(error);
         return 1;
     }
+    std::vector<QVariantList> rows;
+    for (const LintFinding& f : findings)
+        rows.push_back({f.sheet, f.cell, f.formula, f.problem});
+    inv.out.table({QStringLiteral("sheet"), QStringLiteral("cell"), QStringLiteral("formula"), QStringLiteral("problem")},
+                  rows);
+    return findings.isEmpty() ? 0 : 1;
 }
 
 } // namespace

@@ -52,28 +52,23 @@ int verbVerifyTotals(const Invocation& inv)
     // Rebuilding the totals is part of the voucher check's work: it needs that right.
     if (repair && !logInForChange(inv.s, user, 50, 57))
         return 1;
-    try {
-        Connection db(file);
-        const QList<TotalsDifference> found = repair ? RepairTotals(db) : CheckTotals(db);
-        inv.out.table({QStringLiteral("table"), QStringLiteral("year"), QStringLiteral("kjdm"), QStringLiteral("fzdm1"),
-                       QStringLiteral("month"), QStringLiteral("row"), QStringLiteral("stored"), QStringLiteral("computed")},
-                      differenceRows(found, inv.out.json));
-        if (found.isEmpty())
-            return 0;
-        if (!repair) {
-            printError(QStringLiteral("line totals: %1 differing keys").arg(found.size()));
-            return 1;
-        }
-        if (!CheckTotals(db).isEmpty()) {
-            printError(QStringLiteral("the line totals still differ after the rebuild"));
-            return 1;
-        }
-        printError(QStringLiteral("line totals: %1 differing keys rebuilt from the voucher lines").arg(found.size()));
+    Connection db(file);
+    const QList<TotalsDifference> found = repair ? RepairTotals(db) : CheckTotals(db);
+    inv.out.table({QStringLiteral("table"), QStringLiteral("year"), QStringLiteral("kjdm"), QStringLiteral("fzdm1"),
+                   QStringLiteral("month"), QStringLiteral("row"), QStringLiteral("stored"), QStringLiteral("computed")},
+                  differenceRows(found, inv.out.json));
+    if (found.isEmpty())
         return 0;
-    } catch (const DbError& e) {
-        printError(QString::fromUtf8(e.what()));
+    if (!repair) {
+        printError(QStringLiteral("line totals: %1 differing keys").arg(found.size()));
         return 1;
     }
+    if (!CheckTotals(db).isEmpty()) {
+        printError(QStringLiteral("the line totals still differ after the rebuild"));
+        return 1;
+    }
+    printError(QStringLiteral("line totals: %1 differing keys rebuilt from the voucher lines").arg(found.size()));
+    return 0;
 }
 
 } // namespace korvel::cli

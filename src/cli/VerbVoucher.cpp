@@ -2,7 +2,6 @@
 // the entry window uses.
 #include "cli/Verbs.h"
 
-#include "database/Database.h"
 #include "database/MyDBUtils.h"
 #include "foundation/Prompt.h"
 #include "foundation/Rounding.h"
@@ -378,25 +377,20 @@ int verbVoucher(const Invocation& inv)
 {
     QStringList args = inv.args;
     const QString action = args.isEmpty() ? QString() : args.takeFirst();
-    try {
-        if (action == QLatin1String("save"))
-            return save(inv, args);
-        if (action == QLatin1String("show"))
-            return show(inv, args);
-        if (action == QLatin1String("list"))
-            return list(inv, args);
-        if (action == QLatin1String("delete"))
-            return remove(inv, args);
-        if (action == QLatin1String("next"))
-            return next(inv, args);
-        if (action == QLatin1String("balance"))
-            return balance(inv, args);
-        if (action == QLatin1String("check"))
-            return verbVoucherCheck(inv, args);
-    } catch (const DbError& e) {
-        printError(QString::fromUtf8(e.what()));
-        return 1;
-    }
+    if (action == QLatin1String("save"))
+        return save(inv, args);
+    if (action == QLatin1String("show"))
+        return show(inv, args);
+    if (action == QLatin1String("list"))
+        return list(inv, args);
+    if (action == QLatin1String("delete"))
+        return remove(inv, args);
+    if (action == QLatin1String("next"))
+        return next(inv, args);
+    if (action == QLatin1String("balance"))
+        return balance(inv, args);
+    if (action == QLatin1String("check"))
+        return verbVoucherCheck(inv, args);
     printError(kUsage);
     return 1;
 }

@@ -217,16 +217,11 @@ int verbQuery(const Invocation& inv)
     Params values;
     for (const QString& a : args)
         values << QVariant(a);
-    try {
-        const Dataset ds(file, QStringLiteral("select * from ") + name, values);
-        std::vector<QVariantList> rows;
-        for (int r = 0; r < ds.recordCount(); ++r)
-            rows.push_back(ds.row(r));
-        inv.out.table(ds.fieldNames(), rows);
-    } catch (const DbError& e) {
-        printError(QString::fromUtf8(e.what()));
-        return 1;
-    }
+    const Dataset ds(file, QStringLiteral("select * from ") + name, values);
+    std::vector<QVariantList> rows;
+    for (int r = 0; r < ds.recordCount(); ++r)
+        rows.push_back(ds.row(r));
+    inv.out.table(ds.fieldNames(), rows);
     return 0;
 }
 

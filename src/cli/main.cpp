@@ -1,5 +1,6 @@
 // korvel-cli: the headless companion of Korvel, on the same data and the same logic.
 #include "books/BooksFunctions.h"
+#include "database/Database.h"
 #include "foundation/AppContext.h"
 #include "foundation/Prompt.h"
 #include "frame/Startup.h"
@@ -68,37 +69,8 @@ void usage()
         "                                [--quantities]   a ledger's columns and rows as its window shows them"));
 }
 
-} // namespace
-
-int main(int argc, char** argv)
+int runVerb(const QString& verb, const Invocation& inv)
 {
-    QCoreApplication app(argc, argv);
-    korvel::EnableBooksFunctions();
-    QStringList args = app.arguments().mid(1);
-    AppContext context;
-    ConsolePrompt prompt;
-    Invocation inv{Session{context, prompt}};
-    inv.root = QCoreApplication::applicationDirPath();
-    while (!args.isEmpty() && args.first().startsWith(QLatin1String("--"))) {
-        const QString opt = args.takeFirst();
-        if (opt == QLatin1String("--json")) {
-            inv.out.json = true;
-        } else if (opt == QLatin1String("--root") && !args.isEmpty()) {
-            inv.root = args.takeFirst();
-        } else {
-            usage();
-            return 1;
-        }
-    }
-    if (args.isEmpty()) {
-        usage();
-        return 1;
-    }
-    const QString verb = args.takeFirst();
-    // --json may also follow the verb.
-    if (args.removeAll(QStringLiteral("--json")) > 0)
-        inv.out.json = true;
-    inv.args = args;
     if (verb == QLatin1String("check"))
         return verbCheck(inv);
     if (verb == QLatin1String("account-sets"))
@@ -142,4 +114,44 @@ int main(int argc, char** argv)
     printError(QStringLiteral("unknown verb: ") + verb);
     usage();
     return 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    korvel::EnableBooksFunctions();
+    QStringList args = app.arguments().mid(1);
+    AppContext context;
+    ConsolePrompt prompt;
+    Invocation inv{Session{context, prompt}};
+    inv.root = QCoreApplication::applicationDirPath();
+    while (!args.isEmpty() && args.first().startsWith(QLatin1String("--"))) {
+        const QString opt = args.takeFirst();
+        if (opt == QLatin1String("--json")) {
+            inv.out.json = true;
+        } else if (opt == QLatin1String("--root") && !args.isEmpty()) {
+            inv.root = args.takeFirst();
+        } else {
+            usage();
+            return 1;
+        }
+    }
+    if (args.isEmpty()) {
+        usage();
+        return 1;
+    }
+    const QString verb = args.takeFirst();
+    // --json may also follow the verb.
+    if (args.removeAll(QStringLiteral("--json")) > 0)
+        inv.out.json = true;
+    inv.args = args;
+    // A database failure a verb does not say in its own words is said here, once for all verbs.
+    try {
+        return runVerb(verb, inv);
+    } catch (const DbError& e) {
+        printError(QString::fromUtf8(e.what()));
+        return 1;
+    }
 }
