@@ -3,8 +3,12 @@
 #include "widgets/AccountSetPickerUi.h"
 
 #include <QApplication>
+#include <QFont>
+#include <QGridLayout>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -20,6 +24,16 @@ QListWidget* GreyList(QWidget* parent)
     list->setStyleSheet(QStringLiteral("QListWidget { background: #d4d0c8; }"));
     list->setFixedWidth(70);
     return list;
+}
+
+// Chinese characters exactly two Latin ones wide: the memo's columns are padded by GBK bytes.
+QFont RunMemoFont()
+{
+    QFont font;
+    font.setFamilies({QStringLiteral("新宋体"), QStringLiteral("NSimSun"), QStringLiteral("Noto Sans Mono CJK SC"), QStringLiteral("monospace")});
+    font.setStyleHint(QFont::Monospace);
+    font.setPixelSize(14);
+    return font;
 }
 
 } // namespace
@@ -99,13 +113,25 @@ void AccountSetRunPanel::selectRow(int row)
         }
 }
 
-QFont RunMemoFont()
+RunOutput AddRunOutput(QBoxLayout* into, QWidget* parent, const QStringList& introduction, const QString& totalLabel,
+                       const QString& partLabel)
 {
-    QFont font;
-    font.setFamilies({QStringLiteral("新宋体"), QStringLiteral("NSimSun"), QStringLiteral("Noto Sans Mono CJK SC"), QStringLiteral("monospace")});
-    font.setStyleHint(QFont::Monospace);
-    font.setPixelSize(14);
-    return font;
+    RunOutput run;
+    run.memo = new QPlainTextEdit(parent);
+    run.memo->setReadOnly(true);
+    run.memo->setLineWrapMode(QPlainTextEdit::NoWrap);
+    run.memo->setFont(RunMemoFont());
+    run.memo->setPlainText(introduction.join(QLatin1Char('\n')));
+    into->addWidget(run.memo, 1);
+    auto* bars = new QGridLayout;
+    run.total = new QProgressBar(parent);
+    run.part = new QProgressBar(parent);
+    bars->addWidget(new QLabel(totalLabel, parent), 0, 0);
+    bars->addWidget(run.total, 0, 1);
+    bars->addWidget(new QLabel(partLabel, parent), 1, 0);
+    bars->addWidget(run.part, 1, 1);
+    into->addLayout(bars);
+    return run;
 }
 
 std::function<void(const QString&, int, int)> ShowOnBar(QProgressBar* bar)

@@ -1,15 +1,16 @@
 #pragma once
 // What the voucher-check and period-end windows share: the ticked list of account sets beside
-// their start and bookkeeping periods, the memo's font, and progress bars fed by a run.
+// their start and bookkeeping periods, the memo and progress bars of a run.
 #include "database/MyDBUtils.h"
 #include "foundation/AppContext.h"
 
-#include <QFont>
 #include <QGroupBox>
 #include <QList>
 #include <functional>
 
+class QBoxLayout;
 class QListWidget;
+class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
 
@@ -38,8 +39,15 @@ private:
     QList<qint64> ids_;  // in list order
 };
 
-// Chinese characters exactly two Latin ones wide: the memo's columns are padded by GBK bytes.
-QFont RunMemoFont();
+// The memo of a run (read-only, opening with the introduction) and the two progress bars under
+// it, added to the layout; the bars' labels are the window's own.
+struct RunOutput {
+    QPlainTextEdit* memo;
+    QProgressBar* total;
+    QProgressBar* part;
+};
+RunOutput AddRunOutput(QBoxLayout* into, QWidget* parent, const QStringList& introduction, const QString& totalLabel,
+                       const QString& partLabel);
 
 // A run's progress shown on the bar, the window kept painting.
 std::function<void(const QString&, int, int)> ShowOnBar(QProgressBar* bar);

@@ -8,7 +8,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDate>
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -70,20 +69,10 @@ TfrmPzJc::TfrmPzJc(const Session& session, QWidget* parent)
     chkSortPzh = new QCheckBox(QStringLiteral("若有空号凭证，则后续的凭证自动前移"), this);
     right->addWidget(chkJC);
     right->addWidget(chkSortPzh);
-    Memo1 = new QPlainTextEdit(this);
-    Memo1->setReadOnly(true);
-    Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
-    Memo1->setFont(RunMemoFont());
-    Memo1->setPlainText(VoucherCheckIntroduction().join(QLatin1Char('\n')));
-    right->addWidget(Memo1, 1);
-    auto* bars = new QGridLayout;
-    barTotal = new QProgressBar(this);
-    barPart = new QProgressBar(this);
-    bars->addWidget(new QLabel(QStringLiteral("总进程"), this), 0, 0);
-    bars->addWidget(barTotal, 0, 1);
-    bars->addWidget(new QLabel(QStringLiteral("分进程"), this), 1, 0);
-    bars->addWidget(barPart, 1, 1);
-    right->addLayout(bars);
+    const RunOutput run = AddRunOutput(right, this, VoucherCheckIntroduction(), QStringLiteral("总进程"), QStringLiteral("分进程"));
+    Memo1 = run.memo;
+    barTotal = run.total;
+    barPart = run.part;
     body->addLayout(right, 1);
     layout->addLayout(body, 1);
 

@@ -8,7 +8,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDate>
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -66,20 +65,10 @@ TfrmPzQm::TfrmPzQm(const Session& session, QWidget* parent)
     right->addLayout(when);
     chkSortPzh = new QCheckBox(QStringLiteral("若有空号凭证，则先将后续的凭证前移，再进行期末处理"), this);
     right->addWidget(chkSortPzh);
-    memo = new QPlainTextEdit(this);
-    memo->setReadOnly(true);
-    memo->setLineWrapMode(QPlainTextEdit::NoWrap);
-    memo->setFont(RunMemoFont());
-    memo->setPlainText(PeriodEndIntroduction().join(QLatin1Char('\n')));
-    right->addWidget(memo, 1);
-    auto* bars = new QGridLayout;
-    barTotal = new QProgressBar(this);
-    barPart = new QProgressBar(this);
-    bars->addWidget(new QLabel(QStringLiteral("总进程："), this), 0, 0);
-    bars->addWidget(barTotal, 0, 1);
-    bars->addWidget(new QLabel(QStringLiteral("分进程："), this), 1, 0);
-    bars->addWidget(barPart, 1, 1);
-    right->addLayout(bars);
+    const RunOutput run = AddRunOutput(right, this, PeriodEndIntroduction(), QStringLiteral("总进程："), QStringLiteral("分进程："));
+    memo = run.memo;
+    barTotal = run.total;
+    barPart = run.part;
     body->addLayout(right, 1);
     layout->addLayout(body, 1);
 
